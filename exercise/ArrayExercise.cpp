@@ -1,0 +1,108 @@
+#include "ArrayExercise.h"
+
+#include "ExerciseLook.h"
+#include "PrintSurface.h"
+#include "runtime/BoundedArray.h"
+#include "runtime/CheckedArithmetic.h"
+#include "runtime/RandomSource.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace exercise {
+namespace {
+
+using runtime::addChecked;
+using runtime::divideChecked;
+using runtime::incrementChecked;
+using runtime::multiplyChecked;
+
+constexpr std::uint8_t firstIndex = 1;
+constexpr std::uint8_t lastIndex = 15;
+using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
+
+// The range of the elements: floor(r * valueCount) - lowestValue gives -7..20.
+constexpr double valueCount = 28.0;
+constexpr double lowestValueOffset = 7.0;
+
+// The four item lists the exercise prints.
+std::array<PrintItem, 1> elementList(std::int16_t value)
+{
+    return {{{value, Separator::StayOnLine}}};
+}
+
+constexpr std::array<PrintItem, 1> lineEndList{{{std::monostate{}, Separator::EndLine}}};
+
+std::array<PrintItem, 2> labelledSum(std::u16string_view label, std::int16_t sum)
+{
+    return {{{label, Separator::StayOnLine}, {sum, Separator::EndLine}}};
+}
+
+std::array<PrintItem, 2> labelledProduct(std::u16string_view label, float product)
+{
+    return {{{label, Separator::StayOnLine}, {product, Separator::EndLine}}};
+}
+
+std::int16_t drawElement(runtime::RandomSource& random)
+{
+    // The product is formed in double, never rounded to single, so that the largest r below 1
+    // still floors to 27 and not to 28.
+    const double scaled = multiplyChecked(static_cast<double>(random.next()), valueCount);
+    return runtime::toInt16Checked(runtime::subtractChecked(std::floor(scaled), lowestValueOffset));
+}
+
+// Even when halving in double lands exactly on the quotient truncated toward zero. This counts 0
+// and negative even values as even and negative odd values as odd, as v mod 2 = 0 would.
+bool isEven(std::int16_t value)
+{
+    return divideChecked(static_cast<double>(value), 2.0) == static_cast<double>(value / 2);
+}
+
+} // namespace
+
+void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
+{
+    random.reseedFromClock();
+    ElementArray Elements;
+
+    surface.setFontBold(true);
+    surface.setFontSize(look::fontPoints);
+    surface.setForeColor(look::red);
+
+    for (std::uint8_t i = firstIndex; i <= lastIndex; i = incrementChecked(i)) {
+        Elements.at(i) = drawElement(random);
+        surface.print(elementList(Elements.at(i)));
+    }
+    surface.print(lineEndList);
+
+    std::int16_t SumAll = 0;
+    std::int16_t SumEven = 0;
+    float ProductAll = 1.0F;
+    float ProductOdd = 1.0F;
+
+    for (std::uint8_t i = firstIndex; i <= lastIndex; i = incrementChecked(i)) {
+        const std::int16_t v = Elements.at(i);
+        SumAll = addChecked(SumAll, v);
+        if (isEven(v)) {
+            surface.setForeColor(look::blue);
+            surface.print(elementList(v));
+            SumEven = addChecked(SumEven, v);
+        }
+        ProductAll = multiplyChecked(static_cast<float>(v), ProductAll);
+        if (!isEven(v)) {
+            surface.setForeColor(look::magenta);
+            surface.print(elementList(v));
+            ProductOdd = multiplyChecked(static_cast<float>(v), ProductOdd);
+        }
+    }
+    surface.print(lineEndList);
+
+    surface.setForeColor(look::black);
+    surface.print(labelledSum(look::sumAllLabel, SumAll));
+    surface.print(labelledSum(look::sumEvenLabel, SumEven));
+    surface.print(labelledProduct(look::productAllLabel, ProductAll));
+    surface.print(labelledProduct(look::productOddLabel, ProductOdd));
+}
+
+} // namespace exercise

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace runtime {
+class RandomSource;
+}
+
+namespace exercise {
+
+class PrintSurface;
+
+// One press of the button: draws a fresh array of fifteen values from -7 to 20 and prints it
+// twice on the surface, first all red, then each value blue if even and magenta if odd, followed
+// by four black lines: the sum of all elements, the sum of the even ones, the product of all and
+// the product of the odd ones. It keeps nothing between runs; what lasts is on the surface.
+//
+// Every step is checked; a failing one raises RuntimeError there, and what was printed before it
+// stays printed. With values from -7 to 20 no step can fail.
+void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random);
+
+} // namespace exercise

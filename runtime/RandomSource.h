@@ -1,0 +1,17 @@
+#pragma once
+
+namespace runtime {
+
+// Where the exercise takes its pseudo-random values from. The program uses a clock-seeded
+// generator; tests put a fixed sequence in its place.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+
+    // Starts a new sequence, seeded from the clock.
+    virtual void reseedFromClock() = 0;
+    // The next value r of the sequence, with 0 <= r < 1.
+    [[nodiscard]] virtual float next() = 0;
+};
+
+} // namespace runtime
