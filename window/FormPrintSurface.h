@@ -1,0 +1,79 @@
+#pragma once
+
+#include "exercise/PrintSurface.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QPainter;
+class QRect;
+
+namespace forms {
+
+// The print surface of a window's client area. Printing places each item's text at the print
+// position in the current font and colour and moves the position on; nothing is drawn here
+// directly. Instead every printed piece of text is kept, so that the window can draw it again
+// whenever it is exposed: after being covered, minimised or resized.
+//
+// It never erases, scrolls or wraps. Text is kept only above the deepest point the client area
+// can ever show; below that the print position still advances exactly, but nothing is stored,
+// so memory stays flat however much is printed. A repaint touches only the text in the exposed
+// rectangle.
+class FormPrintSurface final : public exercise::PrintSurface {
+public:
+    struct Position {
+        qreal x = 0;
+        std::int64_t y = 0;
+    };
+
+    // deepestVisibleY: the largest client-area height the window can take, in its pixels.
+    // textChanged: told the rectangle of every piece of text that was kept.
+    FormPrintSurface(const QFont& font, QColor foreColor, int deepestVisibleY,
+                     std::function<void(const QRect&)> textChanged);
+
+    void setFontBold(bool bold) override;
+    void setFontSize(std::int16_t points) override;
+    void setForeColor(exercise::Color color) override;
+    void print(std::span<const exercise::PrintItem> items) override;
+
+    void paint(QPainter& painter, const QRect& exposed) const;
+
+    [[nodiscard]] Position printPosition() const { return m_position; }
+    [[nodiscard]] std::size_t keptTextCount() const { return m_runs.size(); }
+
+private:
+    struct FontEntry {
+        QFont font;
+        qreal ascent = 0;
+        qreal height = 0;
+        int lineHeight = 0;
+    };
+
+    // One piece of printed text, in the colour and font it was printed in.
+    struct Run {
+        QRectF bounds;
+        QString text;
+        QRgb color = 0;
+        std::uint16_t fontIndex = 0;
+    };
+
+    void useFont(const QFont& font);
+    void place(const QString& text);
+
+    std::vector<FontEntry> m_fonts;
+    std::uint16_t m_currentFont = 0;
+    QRgb m_foreColor = 0;
+    Position m_position;
+    int m_deepestVisibleY = 0;
+    qreal m_tallestRun = 0;
+    std::vector<Run> m_runs; // in the order printed, so their tops never decrease
+    std::function<void(const QRect&)> m_textChanged;
+};
+
+} // namespace forms

@@ -1,0 +1,132 @@
+#include "FormWindow.h"
+
+#include "ExitStatus.h"
+#include "FormDescription.h"
+#include "PlatformLook.h"
+#include "runtime/RuntimeError.h"
+
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace forms {
+namespace {
+
+QString toQString(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor toQColor(exercise::Color color)
+{
+    return {color.red(), color.green(), color.blue()};
+}
+
+// A graphical button's face is flat in its back colour whatever the Qt style, so the look is
+// the style sheet's. Pressing darkens the face and sinks the border; focus thickens the border
+// in the focus colour.
+QString graphicalFace(QColor face)
+{
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+                          "border-radius: 0; padding: 0; }"
+                          "QPushButton:focus { border: 2px solid %4; }"
+                          "QPushButton:pressed { background-color: %5; border-style: inset; }")
+        .arg(face.name(), look::textColor.name(), face.darker(170).name(),
+             look::focusColor.name(), face.darker(120).name());
+}
+
+QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
+{
+    auto* button = new QPushButton(toQString(description.caption), window);
+    button->setObjectName(QString::fromStdString(description.name));
+    button->setAccessibleName(button->text());
+    button->setGeometry(twipsToPixels(description.left), twipsToPixels(description.top),
+                        twipsToPixels(description.width), twipsToPixels(description.height));
+    button->setFocusPolicy(Qt::StrongFocus);
+    // Enter and Return press the focused button, as Space does, outside dialogs too.
+    button->setAutoDefault(true);
+    switch (description.style) {
+    case ButtonStyle::Standard:
+        break;
+    case ButtonStyle::Graphical:
+        button->setStyleSheet(graphicalFace(toQColor(description.backColor)));
+        break;
+    }
+    return button;
+}
+
+} // namespace
+
+FormWindow::FormWindow(const FormDescription& description, const ClickHandlers& handlers,
+                       QWidget* parent)
+    : QWidget(parent)
+    , m_surface(look::defaultFont(), look::textColor, maximumClientHeight,
+                [this](const QRect& changed) { update(changed); })
+{
+    const WindowDescription& window = description.window;
+    setObjectName(QString::fromStdString(window.name));
+    setWindowTitle(toQString(window.caption));
+    setWindowIcon(look::programIcon());
+    setFont(look::defaultFont());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMaximumHeight(maximumClientHeight);
+    const QSize clientSize(twipsToPixels(window.clientWidth), twipsToPixels(window.clientHeight));
+    switch (window.startUpPosition) {
+    case StartUpPosition::AtDesignPosition:
+        setGeometry(QRect(QPoint(twipsToPixels(window.clientLeft), twipsToPixels(window.clientTop)),
+                          clientSize));
+        break;
+    case StartUpPosition::ChosenByWindowSystem:
+        resize(clientSize);
+        break;
+    }
+
+    // Buttons come in tab order, so creating them in turn makes that the focus chain.
+    for (const ButtonDescription& buttonDescription : description.buttons) {
+        const auto handler = handlers.find(buttonDescription.clickHandler);
+        if (handler == handlers.end()) {
+            throw DescriptionError("Описание окна: у кнопки " + buttonDescription.name +
+                                   " нет процедуры «" + buttonDescription.clickHandler + "»");
+        }
+        QPushButton* button = makeButton(buttonDescription, this);
+        connect(button, &QPushButton::clicked, this,
+                [this, clicked = handler->second] { run(clicked); });
+        if (&buttonDescription == &description.buttons.front()) {
+            button->setFocus();
+        }
+    }
+}
+
+void FormWindow::run(const ClickHandler& handler)
+{
+    try {
+        handler(m_surface);
+    } catch (const runtime::RuntimeError& error) {
+        report(error);
+    }
+}
+
+void FormWindow::report(const runtime::RuntimeError& error)
+{
+    std::fprintf(stderr, "%s: %s\n", look::programName, error.what());
+    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(),
+                                QString::fromUtf8(error.what()), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("runtimeErrorReport"));
+    box->setInformativeText(QStringLiteral("Программа будет закрыта."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this,
+            [this] { emit endRequested(exitStatus::runtimeError); });
+    box->open();
+}
+
+void FormWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), look::backgroundColor);
+    m_surface.paint(painter, event->rect());
+}
+
+} // namespace forms
