@@ -82,8 +82,13 @@ int runForms(int& argc, char** argv, std::string_view description, const ClickHa
     passOnHeldMessages();
     QApplication::setApplicationName(QString::fromLatin1(look::programName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(look::programName));
-    warnIfDefaultFaceIsMissing();
+    return runFormsIn(application, description, handlers);
+}
 
+int runFormsIn(QApplication& application, std::string_view description,
+               const ClickHandlers& handlers)
+{
+    warnIfDefaultFaceIsMissing();
     try {
         FormWindow window(parseFormDescription(description), handlers);
         QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);

@@ -1,0 +1,112 @@
+#include "FormDescription.h"
+#include "FormsApplication.h"
+#include "Windows1251.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using forms::parseFormDescription;
+
+std::string storedBytes()
+{
+    const std::string bytes = forms::storedDescription();
+    EXPECT_FALSE(bytes.empty()) << "the description is not built into the program";
+    return bytes;
+}
+
+TEST(FormDescription, theStoredDescriptionBuildsTheWindowAndItsButton)
+{
+    const forms::FormDescription form = parseFormDescription(storedBytes());
+
+    EXPECT_EQ(form.window.name, "Form1");
+    EXPECT_EQ(form.window.caption, u"Работа с элементами массива");
+    EXPECT_EQ(forms::twipsToPixels(form.window.clientWidth), 553);
+    EXPECT_EQ(forms::twipsToPixels(form.window.clientHeight), 350);
+    EXPECT_EQ(form.window.startUpPosition, forms::StartUpPosition::ChosenByWindowSystem);
+
+    ASSERT_EQ(form.buttons.size(), 1U);
+    const forms::ButtonDescription& button = form.buttons.front();
+    EXPECT_EQ(button.name, "Command1");
+    EXPECT_EQ(button.caption, u"МАССИВ");
+    EXPECT_EQ(forms::twipsToPixels(button.left), 416);
+    EXPECT_EQ(forms::twipsToPixels(button.top), 304);
+    EXPECT_EQ(forms::twipsToPixels(button.width), 121);
+    EXPECT_EQ(forms::twipsToPixels(button.height), 33);
+    EXPECT_EQ(button.backColor.red(), 255);
+    EXPECT_EQ(button.backColor.green(), 255);
+    EXPECT_EQ(button.backColor.blue(), 192);
+    EXPECT_EQ(button.style, forms::ButtonStyle::Graphical);
+    EXPECT_EQ(button.tabIndex, 0);
+    EXPECT_EQ(button.clickHandler, "RunArrayExercise");
+}
+
+TEST(Windows1251, decodesTheWholeCyrillicAlphabet)
+{
+    std::string bytes;
+    for (int byte = 0xC0; byte <= 0xFF; ++byte) {
+        bytes.push_back(static_cast<char>(byte));
+    }
+    bytes += "\xA8\xB8"; // Ё ё
+    EXPECT_EQ(forms::decodeWindows1251(bytes).text,
+              u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё");
+}
+
+struct Damage {
+    const char* name;
+    std::string from; // a piece of the stored description
+    std::string to;   // what it becomes
+    std::string says; // a piece of the message that must name the fault
+};
+
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+class DamagedDescription : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedDescription, stopsWithAMessageThatNamesTheFault)
+{
+    const Damage& damage = GetParam();
+    std::string bytes = storedBytes();
+    const auto at = bytes.find(damage.from);
+    ASSERT_NE(at, std::string::npos) << damage.from;
+    bytes.replace(at, damage.from.size(), damage.to);
+    try {
+        (void)parseFormDescription(bytes);
+        FAIL() << "the damaged description was accepted";
+    } catch (const forms::DescriptionError& error) {
+        EXPECT_NE(std::string(error.what()).find(damage.says), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DamagedDescription,
+    testing::Values(
+        Damage{"missingAttribute", "width = 1815\n", "", "нет атрибута «width»"},
+        Damage{"undefinedByte", "caption = \"\xCC\xC0", "caption = \"\x98\xC0",
+               "байт 0x98 в атрибуте «caption»"},
+        Damage{"controlByte", "caption = \"\xCC\xC0", "caption = \"\x01\xC0", "байт 0x01"},
+        Damage{"notANumber", "height = 495", "height = 49x", "строка 24: значение атрибута «height» должно быть целым"},
+        Damage{"outOfRange", "width = 1815", "width = 0", "вне допустимых пределов"},
+        Damage{"unknownAttribute", "tab-index = 0", "tab-index = 0\ncolour = 1", "неизвестный атрибут «colour»"},
+        Damage{"repeatedAttribute", "top = 4560", "top = 4560\ntop = 1", "задан дважды"},
+        Damage{"unquotedCaption", "caption = \"\xCC\xC0\xD1\xD1\xC8\xC2\"",
+               "caption = \xCC\xC0\xD1\xD1\xC8\xC2", "пишется в кавычках"},
+        Damage{"noWindow", "kind = window", "kind = button", "ровно одно окно"},
+        Damage{"unknownParent", "parent = Form1", "parent = Form2", "нет окна «Form2»"},
+        Damage{"unknownKind", "kind = button", "kind = slider", "вид объекта «slider»"},
+        Damage{"unsupportedPosition", "start-up-position = 3", "start-up-position = 2",
+               "коды 0 и 3"},
+        Damage{"brokenHeader", "[Command1]", "[Command1", "квадратных скобках"}),
+    [](const testing::TestParamInfo<Damage>& row) { return std::string(row.param.name); });
+
+TEST(FormDescription, anEmptyDescriptionIsRefused)
+{
+    EXPECT_THROW((void)parseFormDescription(""), forms::DescriptionError);
+}
+
+} // namespace

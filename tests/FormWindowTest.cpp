@@ -1,0 +1,302 @@
+#include "ExitStatus.h"
+#include "FormDescription.h"
+#include "FormWindow.h"
+#include "FormsApplication.h"
+#include "RecordingSurface.h"
+#include "exercise/ArrayExercise.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using testing_support::FixedRandomSource;
+using testing_support::randomValuesFor;
+
+namespace {
+
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+const QRgb magenta = qRgb(255, 0, 255);
+const QRgb black = qRgb(0, 0, 0);
+
+// The first element is even and the last odd, so line 2 starts blue and ends magenta.
+const std::vector<int> mixedElements = {12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15};
+
+// Solid pixels of one colour in a band of the window, in logical coordinates. Anti-aliased
+// glyph edges blend into the background and never match a pure colour exactly.
+struct ColorSpan {
+    int count = 0;
+    int left = 0;
+    int right = 0;
+    int top = 0;
+};
+
+// The window as the user sees it: the widget's own pixels at its device pixel ratio.
+class Screenshot {
+public:
+    explicit Screenshot(QWidget& widget)
+        : m_image(widget.grab().toImage().convertToFormat(QImage::Format_RGB32))
+        , m_ratio(widget.devicePixelRatioF())
+    {
+    }
+
+    [[nodiscard]] ColorSpan find(QRgb color, int bandTop, int bandBottom) const
+    {
+        ColorSpan span{0, m_image.width(), -1, m_image.height()};
+        const int firstRow = qRound(bandTop * m_ratio);
+        const int lastRow = std::min(qRound(bandBottom * m_ratio), m_image.height());
+        for (int y = firstRow; y < lastRow; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+            for (int x = 0; x < m_image.width(); ++x) {
+                if ((row[x] & 0xFFFFFFU) == (color & 0xFFFFFFU)) {
+                    ++span.count;
+                    span.left = std::min(span.left, x);
+                    span.right = std::max(span.right, x);
+                    span.top = std::min(span.top, y);
+                }
+            }
+        }
+        span.left = qFloor(span.left / m_ratio);
+        span.right = qFloor(span.right / m_ratio);
+        span.top = qFloor(span.top / m_ratio);
+        return span;
+    }
+
+    [[nodiscard]] QRgb pixel(int x, int y) const
+    {
+        return m_image.pixel(qRound(x * m_ratio), qRound(y * m_ratio)) | 0xFF000000U;
+    }
+
+    [[nodiscard]] QImage region(const QRect& logical) const
+    {
+        return m_image.copy(QRect(logical.topLeft() * m_ratio, logical.size() * m_ratio));
+    }
+
+    [[nodiscard]] QSize size() const { return m_image.size(); }
+
+private:
+    QImage m_image;
+    qreal m_ratio = 1;
+};
+
+} // namespace
+
+class FormWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A fresh window from the stored description whose button runs the exercise on `values`.
+    std::unique_ptr<forms::FormWindow> makeWindow(const std::vector<float>& values)
+    {
+        m_random = std::make_unique<FixedRandomSource>(values);
+        const forms::ClickHandlers handlers = {
+            {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
+                 exercise::RunArrayExercise(surface, *random);
+             }}};
+        auto window = std::make_unique<forms::FormWindow>(
+            forms::parseFormDescription(forms::storedDescription()), handlers);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            qWarning("the window did not become active");
+        }
+        return window;
+    }
+
+    static QPushButton* command1(QWidget& window)
+    {
+        return window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    }
+
+    static int lineHeight(forms::FormWindow& window, int linesPrinted)
+    {
+        return static_cast<int>(window.printSurface().printPosition().y / linesPrinted);
+    }
+
+    std::unique_ptr<FixedRandomSource> m_random;
+
+private slots:
+    void geometryFollowsTheDescriptionAtTheDevicePixelRatio()
+    {
+        const auto window = makeWindow({});
+        const qreal expectedRatio = qEnvironmentVariableIsSet("EXPECTED_DEVICE_PIXEL_RATIO")
+                                        ? qEnvironmentVariable("EXPECTED_DEVICE_PIXEL_RATIO").toDouble()
+                                        : 1.0;
+        QCOMPARE(window->devicePixelRatioF(), expectedRatio);
+        QCOMPARE(window->size(), QSize(553, 350));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Работа с элементами массива"));
+        QPushButton* button = command1(*window);
+        QVERIFY(button);
+        QCOMPARE(button->geometry(), QRect(416, 304, 121, 33));
+        QCOMPARE(button->text(), QStringLiteral("МАССИВ"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("МАССИВ"));
+        QCOMPARE(Screenshot(*window).size(), QSize(553, 350) * expectedRatio);
+    }
+
+    void buttonFaceIsPaleYellowAndHasTheFocus()
+    {
+        const auto window = makeWindow({});
+        QPushButton* button = command1(*window);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const Screenshot shot(*button);
+        // Left of the caption and inside the border.
+        QCOMPARE(shot.pixel(8, 16), qRgb(255, 255, 192));
+        QCOMPARE(shot.pixel(112, 10), qRgb(255, 255, 192));
+    }
+
+    void aPressRunsTheExerciseOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("mouse") << 0;
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+    }
+
+    void aPressRunsTheExerciseOnce()
+    {
+        QFETCH(int, key);
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QCOMPARE(m_random->reseeds, 0);
+        if (key == 0) {
+            QTest::mouseClick(command1(*window), Qt::LeftButton);
+        } else {
+            // To whatever has the keyboard focus, as a user's key press goes.
+            QTest::keyClick(static_cast<QWidget*>(nullptr), static_cast<Qt::Key>(key));
+        }
+        QCOMPARE(m_random->reseeds, 1);
+        QCOMPARE(window->printSurface().printPosition().x, 0.0);
+        QVERIFY(window->printSurface().printPosition().y > 0);
+    }
+
+    void aPressShowsSixLinesInTheirColours()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        const int line = lineHeight(*window, 6);
+        const Screenshot shot(*window);
+
+        const ColorSpan lineOneRed = shot.find(red, 0, line);
+        QVERIFY(lineOneRed.count > 50);
+        QVERIFY2(lineOneRed.left < 12 && lineOneRed.top < line / 2, "line 1 starts top left");
+        QVERIFY2(lineOneRed.right < 553 - 20, "all fifteen elements fit in the window");
+        for (const QRgb other : {blue, magenta, black}) {
+            QCOMPARE(shot.find(other, 0, line).count, 0);
+        }
+
+        const ColorSpan lineTwoBlue = shot.find(blue, line, 2 * line);
+        const ColorSpan lineTwoMagenta = shot.find(magenta, line, 2 * line);
+        QVERIFY(lineTwoBlue.count > 20 && lineTwoMagenta.count > 20);
+        QVERIFY2(lineTwoBlue.left < lineTwoMagenta.left, "the first element is even");
+        QVERIFY2(lineTwoMagenta.right > lineTwoBlue.right, "the last element is odd");
+        QCOMPARE(shot.find(red, line, 2 * line).count, 0);
+        QCOMPARE(shot.find(black, line, 2 * line).count, 0);
+
+        for (int result = 2; result < 6; ++result) {
+            QVERIFY(shot.find(black, result * line, (result + 1) * line).count > 50);
+            for (const QRgb other : {red, blue, magenta}) {
+                QCOMPARE(shot.find(other, result * line, (result + 1) * line).count, 0);
+            }
+        }
+    }
+
+    void aSecondPressPrintsBelowTheFirstAndKeepsIt()
+    {
+        std::vector<float> values = randomValuesFor(mixedElements);
+        const std::vector<float> second = randomValuesFor(std::vector<int>(15, 1));
+        values.insert(values.end(), second.begin(), second.end());
+        const auto window = makeWindow(values);
+
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        const int line = lineHeight(*window, 6);
+        const QImage firstBlock = Screenshot(*window).region({0, 0, 553, 6 * line});
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+
+        const Screenshot shot(*window);
+        QCOMPARE(window->printSurface().printPosition().y, 12 * line);
+        QCOMPARE(shot.region({0, 0, 553, 6 * line}), firstBlock);
+        const ColorSpan secondRed = shot.find(red, 6 * line, 7 * line);
+        QVERIFY(secondRed.count > 20);
+        QVERIFY(secondRed.left < 12);
+        QVERIFY(shot.find(magenta, 7 * line, 8 * line).count > 20);
+    }
+
+    void printedTextSurvivesHideShowAndResize()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        // The printed block alone: the button's focus ring may rightly change on the way.
+        const QRect printed(0, 0, 553, static_cast<int>(window->printSurface().printPosition().y));
+        const QImage before = Screenshot(*window).region(printed);
+
+        window->hide();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(Screenshot(*window).region(printed), before);
+
+        window->resize(300, 100);
+        window->resize(800, 600);
+        QCOMPARE(Screenshot(*window).region(printed), before);
+    }
+
+    void aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProgram()
+    {
+        std::vector<float> values = randomValuesFor({1, 2, 3});
+        values.push_back(5000.0F);
+        const auto window = makeWindow(values);
+        QSignalSpy endRequested(window.get(), &forms::FormWindow::endRequested);
+
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+
+        auto* report = window->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
+        QVERIFY(report);
+        QVERIFY(report->isVisible());
+        QCOMPARE(report->text(), QStringLiteral("Ошибка выполнения 2: Переполнение"));
+        QCOMPARE(endRequested.count(), 0);
+        QVERIFY(Screenshot(*window).find(red, 0, 20).count > 10);
+
+        report->button(QMessageBox::Ok)->click();
+        QCOMPARE(endRequested.count(), 1);
+        QCOMPARE(endRequested.at(0).at(0).toInt(), forms::exitStatus::runtimeError);
+    }
+
+    void closingTheWindowEndsTheProgramWithStatusZero()
+    {
+        int handlerRuns = 0;
+        const forms::ClickHandlers handlers = {
+            {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
+        QTimer::singleShot(0, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                window->close();
+            }
+        });
+        const int status = forms::runFormsIn(*qApp, forms::storedDescription(), handlers);
+        QCOMPARE(status, forms::exitStatus::closed);
+        QCOMPARE(handlerRuns, 0);
+    }
+
+    void aDamagedDescriptionStopsStartUpWithAMessage()
+    {
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                shown = static_cast<QMessageBox*>(box)->text();
+                box->close();
+            }
+        });
+        const int status = forms::runFormsIn(*qApp, "[Form1]\nkind = window\n", {});
+        QCOMPARE(status, forms::exitStatus::startUpFailed);
+        QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
+    }
+};
+
+QTEST_MAIN(FormWindowTest)
+#include "FormWindowTest.moc"
