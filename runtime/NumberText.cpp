@@ -13,9 +13,11 @@ std::string signedText(bool negative, std::string_view magnitude)
 {
     std::string text;
     text.reserve(magnitude.size() + 2);
-    text.push_back(negative ? '-' : ' ');
-    text.append(magnitude);
     text.push_back(' ');
+    if (negative) {
+        text.push_back('-');
+    }
+    text.append(magnitude);
     return text;
 }
 

@@ -29,7 +29,7 @@ private slots:
                                               {std::u16string_view(u"="), Separator::StayOnLine}}};
         surface.print(items);
         QCOMPARE(surface.printPosition().x,
-                 metrics.horizontalAdvance(QStringLiteral(" 5 ")) +
+                 metrics.horizontalAdvance(QStringLiteral(" 5")) +
                      metrics.horizontalAdvance(QStringLiteral("=")));
         QCOMPARE(surface.printPosition().y, 0);
 

@@ -1,0 +1,144 @@
+// Looks at a real window on a real X server, as a user would: takes its picture, checks what it
+// shows, and closes it the way a window manager's close button does. Used by the end-to-end
+// test; any X client, not only ours, can be probed.
+//
+//   window-probe blank WINDOW          the client area shows no printed text yet
+//   window-probe printed WINDOW PNG    waits up to 10 s for one press's output, saves a screenshot
+//   window-probe close WINDOW          asks the window to close (WM_DELETE_WINDOW)
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+struct Found {
+    int top = -1;
+    int left = -1;
+};
+
+// The topmost row and leftmost column where the colour appears exactly: only solid glyph
+// pixels match, never anti-aliased edges.
+Found find(const QImage& image, QRgb color)
+{
+    Found found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFFU) == (color & 0xFFFFFFU)) {
+                if (found.top < 0) {
+                    found.top = y;
+                }
+                if (found.left < 0 || x < found.left) {
+                    found.left = x;
+                }
+            }
+        }
+    }
+    return found;
+}
+
+QImage grab(WId window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// What one press prints: red first at the top left, then blue and magenta, then black.
+std::optional<const char*> printedProblem(const QImage& image)
+{
+    const Found red = find(image, qRgb(255, 0, 0));
+    const Found blue = find(image, qRgb(0, 0, 255));
+    const Found magenta = find(image, qRgb(255, 0, 255));
+    const Found black = find(image, qRgb(0, 0, 0));
+    if (red.top < 0 || blue.top < 0 || magenta.top < 0 || black.top < 0) {
+        return "not every colour of the output is on the window";
+    }
+    if (red.top > 20 || red.left > 12) {
+        return "the red line does not start at the top left";
+    }
+    if (!(red.top < blue.top && red.top < magenta.top)) {
+        return "the parity line is not below the red line";
+    }
+    if (!(blue.top < black.top && magenta.top < black.top)) {
+        return "the results are not below the parity line";
+    }
+    return std::nullopt;
+}
+
+int closeWindow(WId window)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name) {
+        const auto cookie =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window);
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: window-probe blank|printed|close WINDOW [PNG]\n");
+        return 2;
+    }
+    const WId window = arguments[2].toULong();
+    const QString command = arguments[1];
+    if (command == QLatin1String("close")) {
+        return closeWindow(window);
+    }
+    if (command == QLatin1String("blank")) {
+        const QImage image = grab(window);
+        const bool blank = find(image, qRgb(255, 0, 0)).top < 0 && find(image, qRgb(0, 0, 255)).top < 0;
+        if (!blank) {
+            std::fprintf(stderr, "text is printed before the first press\n");
+        }
+        return blank ? 0 : 1;
+    }
+    if (command == QLatin1String("printed") && arguments.size() == 4) {
+        const QDeadlineTimer deadline(10'000);
+        QImage image = grab(window);
+        std::optional<const char*> problem = printedProblem(image);
+        while (problem && !deadline.hasExpired()) {
+            QThread::msleep(50);
+            image = grab(window);
+            problem = printedProblem(image);
+        }
+        image.save(arguments[3]);
+        if (problem) {
+            std::fprintf(stderr, "%s (screenshot: %s)\n", *problem, qPrintable(arguments[3]));
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "unknown command\n");
+    return 2;
+}
