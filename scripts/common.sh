@@ -8,9 +8,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # What building and running the program needs.
 program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)
-# What the tests and benchmarks need on top: a real X server to drive, and a tool to press keys
-# and buttons in it.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils
+# What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the X
+# client library the probe of the end-to-end test closes windows with, and the .desktop checker.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
                desktop-file-utils)
 
 install_missing() {

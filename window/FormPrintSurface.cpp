@@ -3,7 +3,6 @@
 #include "runtime/NumberText.h"
 #include "runtime/RuntimeError.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
 
@@ -42,6 +41,13 @@ FormPrintSurface::FormPrintSurface(const QFont& font, QColor foreColor, int deep
     useFont(font);
 }
 
+FormPrintSurface::FontEntry::FontEntry(const QFont& entryFont)
+    : font(entryFont)
+    , metrics(entryFont)
+    , lineHeight(qRound(metrics.lineSpacing()))
+{
+}
+
 void FormPrintSurface::useFont(const QFont& font)
 {
     const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
@@ -50,8 +56,7 @@ void FormPrintSurface::useFont(const QFont& font)
         m_currentFont = static_cast<std::uint16_t>(known - m_fonts.begin());
         return;
     }
-    const QFontMetricsF metrics(font);
-    m_fonts.push_back({font, metrics.ascent(), metrics.height(), qRound(metrics.lineSpacing())});
+    m_fonts.emplace_back(font);
     m_currentFont = static_cast<std::uint16_t>(m_fonts.size() - 1);
 }
 
@@ -96,17 +101,29 @@ void FormPrintSurface::print(std::span<const exercise::PrintItem> items)
 
 void FormPrintSurface::place(const QString& text)
 {
-    const FontEntry& font = m_fonts[m_currentFont];
-    const qreal width = QFontMetricsF(font.font).horizontalAdvance(text);
-    if (m_position.y < m_deepestVisibleY) {
-        const QRectF bounds(m_position.x, static_cast<qreal>(m_position.y), width, font.height);
-        m_runs.push_back({bounds, text, m_foreColor, m_currentFont});
-        m_tallestRun = std::max(m_tallestRun, font.height);
+    FontEntry& font = m_fonts[m_currentFont];
+    const bool kept = m_position.y < m_deepestVisibleY;
+    auto shaped = font.shaped.constFind(text);
+    if (shaped == font.shaped.cend()) {
+        const qreal width = font.metrics.horizontalAdvance(text);
+        if (!kept) {
+            m_position.x += width;
+            return;
+        }
+        QStaticText layout(text);
+        layout.setTextFormat(Qt::PlainText);
+        shaped = font.shaped.insert(text, {layout, width});
+    }
+    if (kept) {
+        const QRectF bounds(m_position.x, static_cast<qreal>(m_position.y), shaped->width,
+                            font.metrics.height());
+        m_runs.push_back({bounds, shaped->layout, m_foreColor, m_currentFont});
+        m_tallestRun = std::max(m_tallestRun, bounds.height());
         if (m_textChanged) {
             m_textChanged(bounds.toAlignedRect());
         }
     }
-    m_position.x += width;
+    m_position.x += shaped->width;
 }
 
 void FormPrintSurface::paint(QPainter& painter, const QRect& exposed) const
@@ -126,9 +143,7 @@ void FormPrintSurface::paint(QPainter& painter, const QRect& exposed) const
             paintedFont = run->fontIndex;
         }
         painter.setPen(QColor::fromRgb(run->color));
-        painter.drawText(QPointF(run->bounds.left(),
-                                 run->bounds.top() + m_fonts[run->fontIndex].ascent),
-                         run->text);
+        painter.drawStaticText(run->bounds.topLeft(), run->text);
     }
 }
 

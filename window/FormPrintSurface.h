@@ -4,7 +4,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 
 #include <cstdint>
@@ -48,17 +51,28 @@ public:
     [[nodiscard]] std::size_t keptTextCount() const { return m_runs.size(); }
 
 private:
+    // A text laid out once in one font. Laying out text is the costly part of both printing and
+    // painting, and the same few texts (the element values, the labels) come back on every
+    // press, so each is laid out once and its layout shared by every run that shows it.
+    struct ShapedText {
+        QStaticText layout;
+        qreal width = 0;
+    };
+
     struct FontEntry {
+        explicit FontEntry(const QFont& entryFont);
+
         QFont font;
-        qreal ascent = 0;
-        qreal height = 0;
+        QFontMetricsF metrics;
         int lineHeight = 0;
+        // Only texts of kept runs, so this stays as bounded as the runs are.
+        QHash<QString, ShapedText> shaped;
     };
 
     // One piece of printed text, in the colour and font it was printed in.
     struct Run {
         QRectF bounds;
-        QString text;
+        QStaticText text;
         QRgb color = 0;
         std::uint16_t fontIndex = 0;
     };

@@ -20,6 +20,7 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR
+mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
 "$program" 2>"$work/program.log" &
 program_pid=$!
@@ -34,7 +35,7 @@ xdotool mousemove --window "$window" 476 320 click 1
 
 "$probe" close "$window"
 status=0
-timeout 10 tail --pid="$program_pid" -f /dev/null || { echo "the program did not end on close"; exit 1; }
+timeout 10 tail --pid="$program_pid" -f /dev/null || { echo "the program did not end on close"; cat "$work/program.log"; xdotool search --name "$caption"; exit 1; }
 wait "$program_pid" || status=$?
 program_pid=
 [[ $status == 0 ]] || { echo "the program ended with status $status"; cat "$work/program.log"; exit 1; }

@@ -1,0 +1,103 @@
+// The window's costs on Qt's offscreen platform: a press handled and painted, a repaint after
+// many presses against one after a single press, and resident memory after many presses.
+#include "FormDescription.h"
+#include "FormWindow.h"
+#include "FormsApplication.h"
+#include "exercise/ArrayExercise.h"
+#include "runtime/ClockSeededRandomSource.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct Program {
+    runtime::ClockSeededRandomSource random;
+    std::unique_ptr<forms::FormWindow> window;
+    QPushButton* button = nullptr;
+
+    Program()
+    {
+        const forms::ClickHandlers handlers = {
+            {"RunArrayExercise", [this](exercise::PrintSurface& surface) {
+                 exercise::RunArrayExercise(surface, random);
+             }}};
+        window = std::make_unique<forms::FormWindow>(
+            forms::parseFormDescription(forms::storedDescription()), handlers);
+        window->show();
+        button = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        QApplication::processEvents();
+    }
+
+    void press(int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            button->click();
+        }
+        QApplication::processEvents();
+    }
+};
+
+double residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+void pressHandledAndPainted(benchmark::State& state)
+{
+    Program program;
+    for (auto _ : state) {
+        program.button->click();
+        program.window->repaint();
+    }
+}
+BENCHMARK(pressHandledAndPainted)->Unit(benchmark::kMicrosecond);
+
+void repaintAfterPresses(benchmark::State& state)
+{
+    Program program;
+    program.press(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        program.window->repaint();
+    }
+}
+BENCHMARK(repaintAfterPresses)->Arg(1)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+void residentMemoryAfterPresses(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Program program;
+        program.press(10);
+        program.window->repaint();
+        const double after10 = residentKiB();
+        program.press(100'000 - 10);
+        program.window->repaint();
+        const double after100000 = residentKiB();
+        state.counters["KiBAfter10"] = after10;
+        state.counters["KiBAfter100000"] = after100000;
+        state.counters["growthKiB"] = after100000 - after10;
+    }
+}
+BENCHMARK(residentMemoryAfterPresses)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
