@@ -53,7 +53,24 @@ double residentKiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
-void pressHandledAndPainted(benchmark::State& state)
+// The first press on a fresh window: all six of its lines are in sight and must be drawn.
+void firstPressHandledAndPainted(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>();
+        state.ResumeTiming();
+        program->button->click();
+        program->window->repaint();
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(firstPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
+
+// Press after press on one window: soon what a press prints is out of sight.
+void laterPressHandledAndPainted(benchmark::State& state)
 {
     Program program;
     for (auto _ : state) {
@@ -61,7 +78,7 @@ void pressHandledAndPainted(benchmark::State& state)
         program.window->repaint();
     }
 }
-BENCHMARK(pressHandledAndPainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(laterPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
 
 void repaintAfterPresses(benchmark::State& state)
 {

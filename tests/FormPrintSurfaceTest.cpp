@@ -17,7 +17,7 @@ class FormPrintSurfaceTest : public QObject {
 private slots:
     void itemsFollowEachOtherAndLinesStepByTheFontsLineHeight()
     {
-        forms::FormPrintSurface surface(forms::look::defaultFont(), Qt::black, 1000, {});
+        forms::FormPrintSurface surface(forms::look::defaultFont(), Qt::black, 1000);
         surface.setFontBold(true);
         surface.setFontSize(14);
         QFont bold = forms::look::defaultFont();
@@ -43,7 +43,7 @@ private slots:
     // counting exactly, so memory stays flat however long the program runs.
     void keepsNothingBelowTheDeepestVisiblePoint()
     {
-        forms::FormPrintSurface surface(forms::look::defaultFont(), Qt::black, 1000, {});
+        forms::FormPrintSurface surface(forms::look::defaultFont(), Qt::black, 1000);
         const std::array<PrintItem, 1> line{{{std::int16_t{7}, Separator::EndLine}}};
         surface.print(line);
         const std::int64_t lineHeight = surface.printPosition().y;
@@ -52,13 +52,13 @@ private slots:
         for (int i = 1; i < 50'000; ++i) {
             surface.print(line);
         }
-        QCOMPARE(surface.keptTextCount(), linesAboveTheLimit);
+        QCOMPARE(surface.keptRunCount(), linesAboveTheLimit);
         QCOMPARE(surface.printPosition().y, 50'000 * lineHeight);
     }
 
     void aSizeThatIsNoSizeFailsTheFontCall()
     {
-        forms::FormPrintSurface surface(forms::look::defaultFont(), Qt::black, 1000, {});
+        forms::FormPrintSurface surface(forms::look::defaultFont(), Qt::black, 1000);
         try {
             surface.setFontSize(0);
             QFAIL("no error raised");

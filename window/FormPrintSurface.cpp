@@ -4,10 +4,11 @@
 #include "runtime/RuntimeError.h"
 
 #include <QPainter>
-#include <QRect>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace forms {
 namespace {
@@ -32,11 +33,22 @@ QString itemText(const exercise::PrintValue& value)
 
 } // namespace
 
-FormPrintSurface::FormPrintSurface(const QFont& font, QColor foreColor, int deepestVisibleY,
-                                   std::function<void(const QRect&)> textChanged)
+// Shaping is done once, here, and gives both the glyphs to draw and the advance to move on by.
+FormPrintSurface::ShapedText FormPrintSurface::shape(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(noWrap);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    return {layout.glyphRuns(), line.horizontalAdvance()};
+}
+
+FormPrintSurface::FormPrintSurface(const QFont& font, QColor foreColor, int deepestVisibleY)
     : m_foreColor(foreColor.rgb())
     , m_deepestVisibleY(deepestVisibleY)
-    , m_textChanged(std::move(textChanged))
 {
     useFont(font);
 }
@@ -105,45 +117,46 @@ void FormPrintSurface::place(const QString& text)
     const bool kept = m_position.y < m_deepestVisibleY;
     auto shaped = font.shaped.constFind(text);
     if (shaped == font.shaped.cend()) {
-        const qreal width = font.metrics.horizontalAdvance(text);
         if (!kept) {
-            m_position.x += width;
+            m_position.x += font.metrics.horizontalAdvance(text);
             return;
         }
-        QStaticText layout(text);
-        layout.setTextFormat(Qt::PlainText);
-        shaped = font.shaped.insert(text, {layout, width});
+        shaped = font.shaped.insert(text, shape(text, font.font));
     }
     if (kept) {
         const QRectF bounds(m_position.x, static_cast<qreal>(m_position.y), shaped->width,
                             font.metrics.height());
-        m_runs.push_back({bounds, shaped->layout, m_foreColor, m_currentFont});
+        m_runs.push_back({bounds, shaped->glyphs, m_foreColor, m_currentFont});
         m_tallestRun = std::max(m_tallestRun, bounds.height());
-        if (m_textChanged) {
-            m_textChanged(bounds.toAlignedRect());
-        }
+        m_newTextArea |= bounds;
     }
     m_position.x += shaped->width;
 }
 
-void FormPrintSurface::paint(QPainter& painter, const QRect& exposed) const
+QRect FormPrintSurface::takeNewTextArea()
 {
-    // Tops never decrease, so the runs that can reach into the exposed rectangle are one slice.
-    const qreal firstTop = exposed.top() - m_tallestRun;
-    auto run = std::lower_bound(m_runs.begin(), m_runs.end(), firstTop,
+    return std::exchange(m_newTextArea, QRectF()).toAlignedRect();
+}
+
+void FormPrintSurface::paint(QPainter& painter, const QRect& area, std::size_t firstRun) const
+{
+    if (firstRun >= m_runs.size()) {
+        return;
+    }
+    // Tops never decrease, so the runs that can reach into the area are one slice.
+    const qreal firstTop = area.top() - m_tallestRun;
+    auto run = std::lower_bound(m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun),
+                                m_runs.end(), firstTop,
                                 [](const Run& r, qreal top) { return r.bounds.top() < top; });
-    int paintedFont = -1;
-    for (; run != m_runs.end() && run->bounds.top() <= exposed.bottom(); ++run) {
+    for (; run != m_runs.end() && run->bounds.top() <= area.bottom(); ++run) {
         // A glyph may reach a little past its advance: widen the test rather than clip it.
-        if (!run->bounds.adjusted(-2, 0, 2, 0).intersects(exposed)) {
+        if (!run->bounds.adjusted(-2, 0, 2, 0).intersects(area)) {
             continue;
         }
-        if (run->fontIndex != paintedFont) {
-            painter.setFont(m_fonts[run->fontIndex].font);
-            paintedFont = run->fontIndex;
-        }
         painter.setPen(QColor::fromRgb(run->color));
-        painter.drawStaticText(run->bounds.topLeft(), run->text);
+        for (const QGlyphRun& glyphs : run->glyphs) {
+            painter.drawGlyphRun(run->bounds.topLeft(), glyphs);
+        }
     }
 }
 

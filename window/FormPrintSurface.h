@@ -6,16 +6,16 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRect>
 #include <QRectF>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class QPainter;
-class QRect;
 
 namespace forms {
 
@@ -26,8 +26,8 @@ namespace forms {
 //
 // It never erases, scrolls or wraps. Text is kept only above the deepest point the client area
 // can ever show; below that the print position still advances exactly, but nothing is stored,
-// so memory stays flat however much is printed. A repaint touches only the text in the exposed
-// rectangle.
+// so memory stays flat however much is printed. Painting touches only the text in the area it
+// is asked to paint.
 class FormPrintSurface final : public exercise::PrintSurface {
 public:
     struct Position {
@@ -36,26 +36,31 @@ public:
     };
 
     // deepestVisibleY: the largest client-area height the window can take, in its pixels.
-    // textChanged: told the rectangle of every piece of text that was kept.
-    FormPrintSurface(const QFont& font, QColor foreColor, int deepestVisibleY,
-                     std::function<void(const QRect&)> textChanged);
+    FormPrintSurface(const QFont& font, QColor foreColor, int deepestVisibleY);
 
     void setFontBold(bool bold) override;
     void setFontSize(std::int16_t points) override;
     void setForeColor(exercise::Color color) override;
     void print(std::span<const exercise::PrintItem> items) override;
 
-    void paint(QPainter& painter, const QRect& exposed) const;
+    // Draws the kept text that reaches into `area`, from the run numbered `firstRun` on: runs
+    // are numbered in the order printed, so a caller that has drawn the first n already can
+    // draw just what came after.
+    void paint(QPainter& painter, const QRect& area, std::size_t firstRun = 0) const;
+
+    // The area that text printed since the last call covers, for the window to repaint once
+    // rather than once for every piece of text.
+    [[nodiscard]] QRect takeNewTextArea();
 
     [[nodiscard]] Position printPosition() const { return m_position; }
-    [[nodiscard]] std::size_t keptTextCount() const { return m_runs.size(); }
+    [[nodiscard]] std::size_t keptRunCount() const { return m_runs.size(); }
 
 private:
     // A text laid out once in one font. Laying out text is the costly part of both printing and
     // painting, and the same few texts (the element values, the labels) come back on every
     // press, so each is laid out once and its layout shared by every run that shows it.
     struct ShapedText {
-        QStaticText layout;
+        QList<QGlyphRun> glyphs; // placed from the text's top left corner
         qreal width = 0;
     };
 
@@ -72,11 +77,12 @@ private:
     // One piece of printed text, in the colour and font it was printed in.
     struct Run {
         QRectF bounds;
-        QStaticText text;
+        QList<QGlyphRun> glyphs;
         QRgb color = 0;
         std::uint16_t fontIndex = 0;
     };
 
+    static ShapedText shape(const QString& text, const QFont& font);
     void useFont(const QFont& font);
     void place(const QString& text);
 
@@ -87,7 +93,7 @@ private:
     int m_deepestVisibleY = 0;
     qreal m_tallestRun = 0;
     std::vector<Run> m_runs; // in the order printed, so their tops never decrease
-    std::function<void(const QRect&)> m_textChanged;
+    QRectF m_newTextArea;
 };
 
 } // namespace forms

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QtMath>
 
 #include <cstdio>
 
@@ -63,8 +64,7 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 FormWindow::FormWindow(const FormDescription& description, const ClickHandlers& handlers,
                        QWidget* parent)
     : QWidget(parent)
-    , m_surface(look::defaultFont(), look::textColor, maximumClientHeight,
-                [this](const QRect& changed) { update(changed); })
+    , m_surface(look::defaultFont(), look::textColor, maximumClientHeight)
 {
     const WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
@@ -105,8 +105,11 @@ void FormWindow::run(const ClickHandler& handler)
     try {
         handler(m_surface);
     } catch (const runtime::RuntimeError& error) {
+        update(m_surface.takeNewTextArea());
         report(error);
+        return;
     }
+    update(m_surface.takeNewTextArea());
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)
@@ -124,9 +127,23 @@ void FormWindow::report(const runtime::RuntimeError& error)
 
 void FormWindow::paintEvent(QPaintEvent* event)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
+    if (m_printedPixels.size() != pixels || m_printedPixels.devicePixelRatio() != ratio) {
+        m_printedPixels = QImage(pixels, QImage::Format_RGB32);
+        m_printedPixels.setDevicePixelRatio(ratio);
+        m_printedPixels.fill(look::backgroundColor);
+        m_drawnRuns = 0;
+    }
+    if (m_drawnRuns < m_surface.keptRunCount()) {
+        QPainter printed(&m_printedPixels);
+        m_surface.paint(printed, rect(), m_drawnRuns);
+        m_drawnRuns = m_surface.keptRunCount();
+    }
+    const QRect exposed = event->rect();
     QPainter painter(this);
-    painter.fillRect(event->rect(), look::backgroundColor);
-    m_surface.paint(painter, event->rect());
+    painter.drawImage(exposed.topLeft(), m_printedPixels,
+                      QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
 }
 
 } // namespace forms

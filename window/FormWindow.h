@@ -2,6 +2,7 @@
 
 #include "FormPrintSurface.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -48,6 +49,11 @@ private:
     void report(const runtime::RuntimeError& error);
 
     FormPrintSurface m_surface;
+    // The client area's printed text as pixels, so that a repaint copies what is in sight
+    // instead of drawing it again: laying text out and drawing it costs far more. Only what
+    // was printed since the last paint is drawn into it.
+    QImage m_printedPixels;
+    std::size_t m_drawnRuns = 0;
 };
 
 } // namespace forms
