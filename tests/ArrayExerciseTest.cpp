@@ -1,5 +1,5 @@
-#include "RecordingSurface.h"
 #include "exercise/ArrayExercise.h"
+#include "RecordingSurface.h"
 #include "runtime/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@ TEST(RunArrayExercise, drivesTheSurfaceCallByCall)
     exercise::RunArrayExercise(surface, random);
 
     EXPECT_EQ(random.reseeds, 1);
+    // clang-format off
     const std::vector<std::string> expected = {
         "bold true", "size 14", "color 0000FF",
         "print -7 stay", "print 20 stay", "print 0 stay", "print 3 stay", "print -4 stay",
@@ -65,6 +66,7 @@ TEST(RunArrayExercise, drivesTheSurfaceCallByCall)
         "print \"Произведение всех элементов =\" stay, 0f end",
         "print \"Произведение нечетных элементов =\" stay, 99225f end",
     };
+    // clang-format on
     EXPECT_EQ(surface.calls, expected);
 }
 
@@ -126,34 +128,52 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunCase{"zeroIsEvenAndZeroesTheProduct",
                 randomValuesFor({3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
-                {3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 13, 2, 0.0F, -105.0F},
+                {3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                13,
+                2,
+                0.0F,
+                -105.0F},
         RunCase{"noOddElementLeavesTheOddProductAtOne",
                 randomValuesFor({2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4}),
-                {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4}, 104, 104,
-                -1426902220800.0F, 1.0F},
+                {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4},
+                104,
+                104,
+                -1426902220800.0F,
+                1.0F},
         RunCase{"noEvenElementLeavesTheEvenSumAtZero",
                 randomValuesFor({-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7}),
-                {-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7}, 77, 0,
-                -481225867264.0F, -481225867264.0F},
+                {-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7},
+                77,
+                0,
+                -481225867264.0F,
+                -481225867264.0F},
         RunCase{"smallestAndLargestRandomValuesGiveTheEnds",
                 {0.0F, std::nextafter(1.0F, 0.0F), 0.0F, std::nextafter(1.0F, 0.0F), 0.0F,
                  std::nextafter(1.0F, 0.0F), 0.0F, std::nextafter(1.0F, 0.0F), 0.0F,
                  std::nextafter(1.0F, 0.0F), 0.0F, std::nextafter(1.0F, 0.0F), 0.0F,
                  std::nextafter(1.0F, 0.0F), 0.0F},
-                {-7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7}, 84, 140,
-                7378944940572672.0F, 5764801.0F},
+                {-7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7},
+                84,
+                140,
+                7378944940572672.0F,
+                5764801.0F},
         RunCase{"productPastTwoToThe24IsTheStepwiseSingle",
                 randomValuesFor({19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13}),
-                {19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13}, 229, 0,
+                {19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13},
+                229,
+                0,
                 // Exactly 413772433938680531, which rounds once to 4.1377244E+17.
-                413772476372221952.0F, 413772476372221952.0F}),
+                413772476372221952.0F,
+                413772476372221952.0F}),
     [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
 
 TEST(RunArrayExercise, lineOneIsRedAgainAfterARunThatEndedInBlack)
 {
     RecordingSurface surface;
-    std::vector<float> values = randomValuesFor({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-    const std::vector<float> second = randomValuesFor({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<float> values =
+        randomValuesFor({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    const std::vector<float> second =
+        randomValuesFor({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     values.insert(values.end(), second.begin(), second.end());
     FixedRandomSource random(values);
 
@@ -183,7 +203,7 @@ TEST(RunArrayExercise, aValueOutsideTheRandomContractStopsTheRunAtThatElement)
     } catch (const runtime::RuntimeError& error) {
         EXPECT_EQ(error.kind(), runtime::ErrorKind::Overflow);
     }
-    const std::vector<std::string> expected = {"bold true",     "size 14",       "color 0000FF",
+    const std::vector<std::string> expected = {"bold true",    "size 14",      "color 0000FF",
                                                "print 1 stay", "print 2 stay", "print 3 stay"};
     EXPECT_EQ(surface.calls, expected);
 }

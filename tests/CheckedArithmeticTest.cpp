@@ -62,6 +62,7 @@ std::int16_t i16(int value)
     return static_cast<std::int16_t>(value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pairs, CheckedArithmeticBoundary,
     testing::Values(
@@ -120,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
              [] { return static_cast<double>(runtime::multiplyChecked(4097.0F, 4097.0F)); },
              16785408.0)),
     [](const testing::TestParamInfo<BoundaryCase>& row) { return row.param.name; });
+// clang-format on
 
 TEST(RuntimeError, reportCarriesTheNumberAndTheRussianMessage)
 {
@@ -131,8 +133,8 @@ TEST(RuntimeError, reportCarriesTheNumberAndTheRussianMessage)
 TEST(RuntimeError, everyKindHasItsOwnNumber)
 {
     const ErrorKind kinds[] = {
-        ErrorKind::SubscriptOutOfRange,   ErrorKind::Overflow,       ErrorKind::FloatInvalidOperation,
-        ErrorKind::FloatDivisionByZero,   ErrorKind::FloatOverflow,  ErrorKind::FontCallFailed,
+        ErrorKind::SubscriptOutOfRange, ErrorKind::Overflow,      ErrorKind::FloatInvalidOperation,
+        ErrorKind::FloatDivisionByZero, ErrorKind::FloatOverflow, ErrorKind::FontCallFailed,
         ErrorKind::ForeColorCallFailed,
     };
     std::set<int> numbers;

@@ -28,9 +28,8 @@ private slots:
         const std::array<PrintItem, 2> items{{{std::int16_t{5}, Separator::StayOnLine},
                                               {std::u16string_view(u"="), Separator::StayOnLine}}};
         surface.print(items);
-        QCOMPARE(surface.printPosition().x,
-                 metrics.horizontalAdvance(QStringLiteral(" 5")) +
-                     metrics.horizontalAdvance(QStringLiteral("=")));
+        QCOMPARE(surface.printPosition().x, metrics.horizontalAdvance(QStringLiteral(" 5")) +
+                                                metrics.horizontalAdvance(QStringLiteral("=")));
         QCOMPARE(surface.printPosition().y, 0);
 
         const std::array<PrintItem, 1> lineEnd{{{std::monostate{}, Separator::EndLine}}};
@@ -47,7 +46,8 @@ private slots:
         const std::array<PrintItem, 1> line{{{std::int16_t{7}, Separator::EndLine}}};
         surface.print(line);
         const std::int64_t lineHeight = surface.printPosition().y;
-        const auto linesAboveTheLimit = static_cast<std::size_t>((1000 + lineHeight - 1) / lineHeight);
+        const auto linesAboveTheLimit =
+            static_cast<std::size_t>((1000 + lineHeight - 1) / lineHeight);
 
         for (int i = 1; i < 50'000; ++i) {
             surface.print(line);

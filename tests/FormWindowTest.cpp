@@ -1,6 +1,6 @@
+#include "FormWindow.h"
 #include "ExitStatus.h"
 #include "FormDescription.h"
-#include "FormWindow.h"
 #include "FormsApplication.h"
 #include "RecordingSurface.h"
 #include "exercise/ArrayExercise.h"
@@ -127,9 +127,10 @@ private slots:
     void geometryFollowsTheDescriptionAtTheDevicePixelRatio()
     {
         const auto window = makeWindow({});
-        const qreal expectedRatio = qEnvironmentVariableIsSet("EXPECTED_DEVICE_PIXEL_RATIO")
-                                        ? qEnvironmentVariable("EXPECTED_DEVICE_PIXEL_RATIO").toDouble()
-                                        : 1.0;
+        const qreal expectedRatio =
+            qEnvironmentVariableIsSet("EXPECTED_DEVICE_PIXEL_RATIO")
+                ? qEnvironmentVariable("EXPECTED_DEVICE_PIXEL_RATIO").toDouble()
+                : 1.0;
         QCOMPARE(window->devicePixelRatioF(), expectedRatio);
         QCOMPARE(window->size(), QSize(553, 350));
         QCOMPARE(window->windowTitle(), QStringLiteral("Работа с элементами массива"));
@@ -150,6 +151,24 @@ private slots:
         // Left of the caption and inside the border.
         QCOMPARE(shot.pixel(8, 16), qRgb(255, 255, 192));
         QCOMPARE(shot.pixel(112, 10), qRgb(255, 255, 192));
+    }
+
+    // The face darkens while pressed; the border takes the focus colour while focused.
+    void buttonShowsPressAndFocus()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QPushButton* button = command1(*window);
+        const QRgb focusedBorder = Screenshot(*button).pixel(0, 16);
+
+        QTest::mousePress(button, Qt::LeftButton);
+        const QRgb pressedFace = Screenshot(*button).pixel(8, 16);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QVERIFY(qRed(pressedFace) < 255 && qBlue(pressedFace) < 192);
+
+        button->clearFocus();
+        const QRgb unfocusedBorder = Screenshot(*button).pixel(0, 16);
+        QCOMPARE(focusedBorder, qRgb(0x1A, 0x4C, 0xA0));
+        QVERIFY(unfocusedBorder != focusedBorder);
     }
 
     void aPressRunsTheExerciseOnce_data()

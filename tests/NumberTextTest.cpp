@@ -37,10 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"negativeLargeProduct", -481225867264.0F, " -4.812259E+11"},
                     TextCase{"roundsUpIntoTheNextPower", 9.9999999E+10F, " 1E+11"},
                     TextCase{"fraction", 0.5F, " 5E-01"},
-                    TextCase{"largestSingle", std::numeric_limits<float>::max(),
-                             " 3.402823E+38"},
-                    TextCase{"smallestNormal", std::numeric_limits<float>::min(),
-                             " 1.175494E-38"}),
+                    TextCase{"largestSingle", std::numeric_limits<float>::max(), " 3.402823E+38"},
+                    TextCase{"smallestNormal", std::numeric_limits<float>::min(), " 1.175494E-38"}),
     [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 TEST(IntegerText, startsWithASpaceBeforeAnySign)

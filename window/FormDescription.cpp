@@ -153,8 +153,7 @@ public:
         }
         if (value < lowest || value > highest) {
             fail(attribute.line, "значение атрибута " + quote(key) + " вне допустимых пределов (" +
-                                     std::to_string(lowest) + ".." + std::to_string(highest) +
-                                     ")");
+                                     std::to_string(lowest) + ".." + std::to_string(highest) + ")");
         }
         return static_cast<int>(value);
     }
@@ -163,8 +162,8 @@ public:
     {
         if (!m_object.attributes.empty()) {
             const auto& [key, attribute] = *m_object.attributes.begin();
-            fail(attribute.line, "неизвестный атрибут " + quote(key) + " у объекта " +
-                                     m_object.name);
+            fail(attribute.line,
+                 "неизвестный атрибут " + quote(key) + " у объекта " + m_object.name);
         }
     }
 
@@ -189,8 +188,8 @@ WindowDescription readWindow(DescribedObject& object)
     if (position != 0 && position != 3) {
         fail(object.line, "положение окна при запуске: поддерживаются коды 0 и 3");
     }
-    window.startUpPosition = position == 0 ? StartUpPosition::AtDesignPosition
-                                           : StartUpPosition::ChosenByWindowSystem;
+    window.startUpPosition =
+        position == 0 ? StartUpPosition::AtDesignPosition : StartUpPosition::ChosenByWindowSystem;
     reader.finish();
     return window;
 }
@@ -210,8 +209,8 @@ ButtonDescription readButton(DescribedObject& object, const std::string& windowN
     button.width = reader.integer("width", 1, largestLength);
     button.height = reader.integer("height", 1, largestLength);
     button.backColor = {static_cast<std::uint32_t>(reader.integer("back-color", 0, 0xFFFFFF))};
-    button.style = reader.integer("style", 0, 1) == 0 ? ButtonStyle::Standard
-                                                      : ButtonStyle::Graphical;
+    button.style =
+        reader.integer("style", 0, 1) == 0 ? ButtonStyle::Standard : ButtonStyle::Graphical;
     button.tabIndex = reader.integer("tab-index", 0, 32767);
     button.clickHandler = reader.word("click");
     reader.finish();
@@ -254,10 +253,9 @@ FormDescription parseFormDescription(std::string_view text)
         }
         form.buttons.push_back(readButton(object, form.window.name));
     }
-    std::stable_sort(form.buttons.begin(), form.buttons.end(),
-                     [](const auto& left, const auto& right) {
-                         return left.tabIndex < right.tabIndex;
-                     });
+    std::stable_sort(
+        form.buttons.begin(), form.buttons.end(),
+        [](const auto& left, const auto& right) { return left.tabIndex < right.tabIndex; });
     return form;
 }
 

@@ -145,9 +145,9 @@ void FormPrintSurface::paint(QPainter& painter, const QRect& area, std::size_t f
     }
     // Tops never decrease, so the runs that can reach into the area are one slice.
     const qreal firstTop = area.top() - m_tallestRun;
-    auto run = std::lower_bound(m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun),
-                                m_runs.end(), firstTop,
-                                [](const Run& r, qreal top) { return r.bounds.top() < top; });
+    auto run =
+        std::lower_bound(m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun), m_runs.end(),
+                         firstTop, [](const Run& r, qreal top) { return r.bounds.top() < top; });
     for (; run != m_runs.end() && run->bounds.top() <= area.bottom(); ++run) {
         // A glyph may reach a little past its advance: widen the test rather than clip it.
         if (!run->bounds.adjusted(-2, 0, 2, 0).intersects(area)) {

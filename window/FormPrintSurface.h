@@ -5,11 +5,11 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QRect>
 #include <QRectF>
-#include <QGlyphRun>
-#include <QList>
 #include <QString>
 
 #include <cstdint>

@@ -35,8 +35,8 @@ QString graphicalFace(QColor face)
                           "border-radius: 0; padding: 0; }"
                           "QPushButton:focus { border: 2px solid %4; }"
                           "QPushButton:pressed { background-color: %5; border-style: inset; }")
-        .arg(face.name(), look::textColor.name(), face.darker(170).name(),
-             look::focusColor.name(), face.darker(120).name());
+        .arg(face.name(), look::textColor.name(), face.darker(170).name(), look::focusColor.name(),
+             face.darker(120).name());
 }
 
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)

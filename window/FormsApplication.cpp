@@ -32,8 +32,9 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
     }
     (void)context;
     const QByteArray display = qgetenv("DISPLAY");
-    std::fprintf(stderr, "%s: нет доступа к графическому дисплею (DISPLAY=%s): окно программы "
-                         "открыть негде\n",
+    std::fprintf(stderr,
+                 "%s: нет доступа к графическому дисплею (DISPLAY=%s): окно программы "
+                 "открыть негде\n",
                  look::programName, display.isEmpty() ? "не задан" : display.constData());
     std::fflush(stderr);
     std::_Exit(exitStatus::startUpFailed);
@@ -57,10 +58,9 @@ void warnIfDefaultFaceIsMissing()
 {
     const QFontInfo resolved(look::defaultFont());
     if (resolved.family() != QLatin1String(look::defaultFamily)) {
-        std::fprintf(stderr,
-                     "%s: шрифт %s не установлен (пакет fonts-liberation2), вместо него: %s\n",
-                     look::programName, look::defaultFamily,
-                     resolved.family().toUtf8().constData());
+        std::fprintf(
+            stderr, "%s: шрифт %s не установлен (пакет fonts-liberation2), вместо него: %s\n",
+            look::programName, look::defaultFamily, resolved.family().toUtf8().constData());
     }
 }
 

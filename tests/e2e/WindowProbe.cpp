@@ -118,7 +118,8 @@ int main(int argc, char** argv)
     }
     if (command == QLatin1String("blank")) {
         const QImage image = grab(window);
-        const bool blank = find(image, qRgb(255, 0, 0)).top < 0 && find(image, qRgb(0, 0, 255)).top < 0;
+        const bool blank =
+            find(image, qRgb(255, 0, 0)).top < 0 && find(image, qRgb(0, 0, 255)).top < 0;
         if (!blank) {
             std::fprintf(stderr, "text is printed before the first press\n");
         }

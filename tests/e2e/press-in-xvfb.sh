@@ -24,8 +24,12 @@ mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
 "$program" 2>"$work/program.log" &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "$caption" | head -n 1)
-[[ -n $window ]] || { echo "the window did not appear"; cat "$work/program.log"; exit 1; }
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "$caption" | head -n 1) || true
+if [[ -z $window ]]; then
+    echo "the window did not appear; the program said:"
+    cat "$work/program.log"
+    exit 1
+fi
 # The print surface starts empty.
 "$probe" blank "$window"
 
