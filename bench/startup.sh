@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start-up to the window painted, under Xvfb, for the program and for a bare Qt window with one
-# button: the median of several starts of each. "Painted" is when the window is mapped and its
-# button's pale-yellow face can be read back from the X server.
+# Start-up to the window shown, under Xvfb, for the program and for a bare Qt window with one
+# button: the median of several starts of each, from exec to the window being mapped and viewable
+# (Qt maps a window once its first frame is ready).
 # Usage: bench/startup.sh BUILD-DIR [RUNS]
 set -euo pipefail
 build=$1 runs=${2:-15}
@@ -19,7 +19,7 @@ start_once() {
     started=$(date +%s%N)
     "$program" 2>/dev/null &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Работа с элементами массива' | head -n 1)
+    window=$(timeout 20 xdotool search --sync --onlyvisible --classname "$(basename "$program")" | head -n 1)
     ended=$(date +%s%N)
     kill "$pid"; wait "$pid" 2>/dev/null || true
     [[ -n $window ]] || { echo "no window from $program" >&2; exit 1; }

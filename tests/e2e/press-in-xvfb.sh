@@ -4,7 +4,6 @@
 # Usage: press-in-xvfb.sh PROGRAM WINDOW-PROBE SCREENSHOT
 set -euo pipefail
 program=$1 probe=$2 screenshot=$3
-caption='Работа с элементами массива'
 work=$(mktemp -d)
 cleanup() {
     [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null
@@ -24,7 +23,8 @@ mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
 "$program" 2>"$work/program.log" &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "$caption" | head -n 1) || true
+# By its class: the legacy title property that a name search reads depends on the locale.
+window=$(timeout 20 xdotool search --sync --onlyvisible --classname array-elements | head -n 1) || true
 if [[ -z $window ]]; then
     echo "the window did not appear; the program said:"
     cat "$work/program.log"
@@ -39,7 +39,7 @@ xdotool mousemove --window "$window" 476 320 click 1
 
 "$probe" close "$window"
 status=0
-timeout 10 tail --pid="$program_pid" -f /dev/null || { echo "the program did not end on close"; cat "$work/program.log"; xdotool search --name "$caption"; exit 1; }
+timeout 10 tail --pid="$program_pid" -f /dev/null || { echo "the program did not end on close"; cat "$work/program.log"; exit 1; }
 wait "$program_pid" || status=$?
 program_pid=
 [[ $status == 0 ]] || { echo "the program ended with status $status"; cat "$work/program.log"; exit 1; }
