@@ -61,7 +61,7 @@ void firstPressHandledAndPainted(benchmark::State& state)
         auto program = std::make_unique<Program>();
         state.ResumeTiming();
         program->button->click();
-        program->window->repaint();
+        QApplication::processEvents(); // paints what the press changed, as on screen
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
@@ -69,13 +69,31 @@ void firstPressHandledAndPainted(benchmark::State& state)
 }
 BENCHMARK(firstPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
 
+// The second press: its six lines are in sight too, and the element values' texts are laid out.
+void secondPressHandledAndPainted(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>();
+        program->press(1);
+        program->window->repaint();
+        state.ResumeTiming();
+        program->button->click();
+        QApplication::processEvents(); // paints what the press changed, as on screen
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(secondPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
+
 // Press after press on one window: soon what a press prints is out of sight.
 void laterPressHandledAndPainted(benchmark::State& state)
 {
     Program program;
     for (auto _ : state) {
         program.button->click();
-        program.window->repaint();
+        QApplication::processEvents();
     }
 }
 BENCHMARK(laterPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
