@@ -19,7 +19,13 @@ start_once() {
     started=$(date +%s%N)
     "$program" 2>/dev/null &
     pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --classname "$(basename "$program")" | head -n 1)
+    # Polled by hand: xdotool's own --sync waits half a second between looks.
+    window=
+    for _ in $(seq 4000); do
+        window=$(xdotool search --onlyvisible --classname "$(basename "$program")" 2>/dev/null | head -n 1) || true
+        [[ -n $window ]] && break
+        sleep 0.005
+    done
     ended=$(date +%s%N)
     kill "$pid"; wait "$pid" 2>/dev/null || true
     [[ -n $window ]] || { echo "no window from $program" >&2; exit 1; }
