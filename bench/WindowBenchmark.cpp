@@ -53,12 +53,14 @@ double residentKiB()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
-// The first press on a fresh window: all six of its lines are in sight and must be drawn.
-void firstPressHandledAndPainted(benchmark::State& state)
+// A press whose six lines are all in sight, on a fresh window: the first press (every text still
+// to be laid out) or the second (the element values' texts already laid out).
+void pressInSightHandledAndPainted(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<Program>();
+        program->press(static_cast<int>(state.range(0)));
         state.ResumeTiming();
         program->button->click();
         QApplication::processEvents(); // paints what the press changed, as on screen
@@ -67,25 +69,11 @@ void firstPressHandledAndPainted(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(firstPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
-
-// The second press: its six lines are in sight too, and the element values' texts are laid out.
-void secondPressHandledAndPainted(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto program = std::make_unique<Program>();
-        program->press(1);
-        program->window->repaint();
-        state.ResumeTiming();
-        program->button->click();
-        QApplication::processEvents(); // paints what the press changed, as on screen
-        state.PauseTiming();
-        program.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(secondPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
+BENCHMARK(pressInSightHandledAndPainted)
+    ->ArgName("pressesBefore")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // Press after press on one window: soon what a press prints is out of sight.
 void laterPressHandledAndPainted(benchmark::State& state)

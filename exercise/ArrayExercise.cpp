@@ -22,7 +22,7 @@ constexpr std::uint8_t firstIndex = 1;
 constexpr std::uint8_t lastIndex = 15;
 using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
 
-// The range of the elements: floor(r * valueCount) - lowestValue gives -7..20.
+// The range of the elements: floor(r * valueCount) - lowestValueOffset gives -7..20.
 constexpr double valueCount = 28.0;
 constexpr double lowestValueOffset = 7.0;
 
