@@ -119,6 +119,7 @@ void FormWindow::report(const runtime::RuntimeError& error)
                                 QString::fromUtf8(error.what()), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("runtimeErrorReport"));
     box->setInformativeText(QStringLiteral("Программа будет закрыта."));
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("Закрыть"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
             [this] { emit endRequested(exitStatus::runtimeError); });

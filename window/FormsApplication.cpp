@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +52,10 @@ void passOnHeldMessages()
 void reportStartUpFailure(const QString& message)
 {
     std::fprintf(stderr, "%s: %s\n", look::programName, message.toUtf8().constData());
-    QMessageBox::critical(nullptr, QString::fromLatin1(look::programName), message);
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(look::programName), message,
+                    QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Закрыть"));
+    box.exec();
 }
 
 void warnIfDefaultFaceIsMissing()
