@@ -11,5 +11,7 @@ ctest --test-dir "$project_root/build" --output-on-failure -j "$jobs"
 
 cmake -S "$project_root" -B "$project_root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
     -DARRAY_ELEMENTS_SANITIZE=ON -DARRAY_ELEMENTS_BENCHMARKS=OFF
-cmake --build "$project_root/build-sanitize" -j "$jobs"
+# Only what those tests run: the program and the end-to-end probe are not built a second time.
+cmake --build "$project_root/build-sanitize" -j "$jobs" --target runtimeTests exerciseTests \
+    formDescriptionTests FormWindowTest FormPrintSurfaceTest
 ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$jobs" -L 'unit|widget'

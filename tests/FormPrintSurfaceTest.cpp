@@ -3,6 +3,7 @@
 #include "runtime/RuntimeError.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTest>
 

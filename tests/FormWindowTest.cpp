@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 using testing_support::FixedRandomSource;

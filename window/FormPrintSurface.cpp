@@ -126,7 +126,7 @@ void FormPrintSurface::place(const QString& text)
     if (kept) {
         const QRectF bounds(m_position.x, static_cast<qreal>(m_position.y), shaped->width,
                             font.metrics.height());
-        m_runs.push_back({bounds, shaped->glyphs, m_foreColor, m_currentFont});
+        m_runs.push_back({bounds, shaped->glyphs, m_foreColor});
         m_tallestRun = std::max(m_tallestRun, bounds.height());
         m_newTextArea |= bounds;
     }

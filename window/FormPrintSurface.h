@@ -20,9 +20,9 @@ class QPainter;
 namespace forms {
 
 // The print surface of a window's client area. Printing places each item's text at the print
-// position in the current font and colour and moves the position on; nothing is drawn here
-// directly. Instead every printed piece of text is kept, so that the window can draw it again
-// whenever it is exposed: after being covered, minimised or resized.
+// position in the current font and colour and moves the position on, but draws nothing: every
+// printed piece of text is kept instead, so that the window can draw it whenever it needs to,
+// after being covered, minimised or resized as well as after a press.
 //
 // It never erases, scrolls or wraps. Text is kept only above the deepest point the client area
 // can ever show; below that the print position still advances exactly, but nothing is stored,
@@ -74,12 +74,11 @@ private:
         QHash<QString, ShapedText> shaped;
     };
 
-    // One piece of printed text, in the colour and font it was printed in.
+    // One piece of printed text, in the colour it was printed in; its glyphs carry their font.
     struct Run {
         QRectF bounds;
         QList<QGlyphRun> glyphs;
         QRgb color = 0;
-        std::uint16_t fontIndex = 0;
     };
 
     static ShapedText shape(const QString& text, const QFont& font);
