@@ -1,0 +1,65 @@
+#include "ButtonFace.h"
+
+#include "Dpi.h"
+#include "PlatformLook.h"
+
+#include <algorithm>
+
+namespace win32 {
+namespace {
+
+void fill(HDC dc, const RECT& area, exercise::Color color)
+{
+    const HBRUSH brush = CreateSolidBrush(color.value);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+// A frame `width` pixels wide just inside `area`.
+void frame(HDC dc, const RECT& area, int width, exercise::Color color)
+{
+    const RECT sides[] = {
+        {area.left, area.top, area.right, area.top + width},
+        {area.left, area.bottom - width, area.right, area.bottom},
+        {area.left, area.top, area.left + width, area.bottom},
+        {area.right - width, area.top, area.right, area.bottom},
+    };
+    for (const RECT& side : sides) {
+        fill(dc, side, color);
+    }
+}
+
+} // namespace
+
+exercise::Color darker(exercise::Color color, int percent)
+{
+    const auto channel = [percent](std::uint8_t value) {
+        return static_cast<std::uint32_t>(value * 100 / percent);
+    };
+    return {channel(color.red()) | channel(color.green()) << 8 | channel(color.blue()) << 16};
+}
+
+void paintButtonFace(HDC dc, const RECT& face, std::wstring_view caption, HFONT font,
+                     exercise::Color backColor, ButtonState state, UINT dpi)
+{
+    const int line = std::max(1, dpi::pixelsFromStandard(1, dpi));
+    fill(dc, face, state.pressed ? darker(backColor, look::pressedDarkening) : backColor);
+    if (state.focused) {
+        frame(dc, face, 2 * line, look::focusColor);
+    } else {
+        frame(dc, face, line, darker(backColor, look::borderDarkening));
+    }
+
+    RECT text = face;
+    if (state.pressed) {
+        OffsetRect(&text, line, line);
+    }
+    const HGDIOBJ previousFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, look::textColor.value);
+    DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previousFont);
+}
+
+} // namespace win32

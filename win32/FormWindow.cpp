@@ -1,0 +1,461 @@
+#include "FormWindow.h"
+
+#include "ButtonFace.h"
+#include "Dpi.h"
+#include "ExitStatus.h"
+#include "PlatformLook.h"
+#include "Resources.h"
+#include "runtime/RuntimeError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace win32 {
+namespace {
+
+constexpr const wchar_t* windowClassName = L"ArrayElementsForm";
+constexpr int firstButtonId = 1001;
+// Printed glyphs may reach a little past their advance: repaint a little wider than the text.
+constexpr int glyphOverhang = 2;
+
+const PrintFont defaultFont{false, look::defaultPoints};
+
+HICON programIcon(HINSTANCE instance, int metric)
+{
+    const int size = GetSystemMetrics(metric);
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ARRAY_ELEMENTS_ICON),
+                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+void registerWindowClass(HINSTANCE instance, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass{};
+    if (GetClassInfoExW(instance, windowClassName, &windowClass)) {
+        return;
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hIcon = programIcon(instance, SM_CXICON);
+    windowClass.hIconSm = programIcon(instance, SM_CXSMICON);
+    windowClass.lpszClassName = windowClassName;
+    RegisterClassExW(&windowClass);
+}
+
+RECT clientRect(int width, int height)
+{
+    return {0, 0, width, height};
+}
+
+bool intersects(const RECT& one, const RECT& other)
+{
+    RECT common{};
+    return IntersectRect(&common, &one, &other) != FALSE;
+}
+
+} // namespace
+
+FormWindow::FormWindow(HINSTANCE instance, const forms::FormDescription& description,
+                       const ClickHandlers& handlers)
+    : m_description(description.window)
+    , m_fonts(dpi::ofSystem())
+    , m_surface(m_fonts, defaultFont, look::textColor, maximumClientHeight)
+    , m_background(CreateSolidBrush(look::backgroundColor.value))
+{
+    for (const forms::ButtonDescription& buttonDescription : description.buttons) {
+        const auto handler = handlers.find(buttonDescription.clickHandler);
+        if (handler == handlers.end()) {
+            throw forms::DescriptionError("у кнопки " + buttonDescription.name +
+                                          " нет процедуры «" + buttonDescription.clickHandler +
+                                          "»");
+        }
+        m_buttons.push_back({nullptr, buttonDescription, handler->second});
+    }
+
+    registerWindowClass(instance, windowProcedure);
+    const RECT frame = dpi::windowRectFor(
+        clientRect(dpi::pixelsFromTwips(m_description.clientWidth, m_fonts.dpi()),
+                   dpi::pixelsFromTwips(m_description.clientHeight, m_fonts.dpi())),
+        m_style, m_extendedStyle, m_fonts.dpi());
+    const std::wstring caption = wide(m_description.caption);
+    m_window = CreateWindowExW(m_extendedStyle, windowClassName, caption.c_str(), m_style,
+                               CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+                               frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    if (m_window == nullptr) {
+        throw forms::DescriptionError("окно " + m_description.name + " не создано");
+    }
+
+    // Buttons come in tab order, so creating them in turn makes that the focus order.
+    for (std::size_t index = 0; index < m_buttons.size(); ++index) {
+        Button& button = m_buttons[index];
+        const DWORD face = button.description.style == forms::ButtonStyle::Graphical
+                               ? DWORD{BS_OWNERDRAW}
+                               : DWORD{BS_PUSHBUTTON};
+        // The caption is the control's text, so screen readers read it as the button's name.
+        button.handle = CreateWindowExW(
+            0, L"BUTTON", wide(button.description.caption).c_str(),
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | face, 0, 0, 1, 1, m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstButtonId + static_cast<int>(index))),
+            instance, nullptr);
+        SetWindowLongPtrW(button.handle, GWLP_USERDATA,
+                          SetWindowLongPtrW(button.handle, GWLP_WNDPROC,
+                                            reinterpret_cast<LONG_PTR>(buttonProcedure)));
+    }
+    if (!m_buttons.empty()) {
+        m_focusTarget = m_buttons.front().handle;
+    }
+    // The window now knows its monitor, and so its own DPI.
+    m_fonts.setDpi(dpi::ofWindow(m_window));
+    layOut();
+}
+
+FormWindow::~FormWindow()
+{
+    if (m_window != nullptr) {
+        DestroyWindow(m_window);
+        // Destroying the window asked the event loop to end; no loop runs to see it.
+        MSG quit{};
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+    DeleteObject(m_background);
+}
+
+void FormWindow::layOut()
+{
+    const UINT dotsPerInch = m_fonts.dpi();
+    const RECT frame = dpi::windowRectFor(
+        clientRect(dpi::pixelsFromTwips(m_description.clientWidth, dotsPerInch),
+                   dpi::pixelsFromTwips(m_description.clientHeight, dotsPerInch)),
+        m_style, m_extendedStyle, dotsPerInch);
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    int left = 0;
+    int top = 0;
+    switch (m_description.startUpPosition) {
+    case forms::StartUpPosition::AtDesignPosition:
+        // The stored position is the client area's; the frame goes around it.
+        left = dpi::pixelsFromTwips(m_description.clientLeft, dotsPerInch) + frame.left;
+        top = dpi::pixelsFromTwips(m_description.clientTop, dotsPerInch) + frame.top;
+        break;
+    case forms::StartUpPosition::ChosenByWindowSystem:
+        flags |= SWP_NOMOVE;
+        break;
+    }
+    SetWindowPos(m_window, nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+                 flags);
+    placeButtons();
+}
+
+void FormWindow::placeButtons()
+{
+    const UINT dotsPerInch = m_fonts.dpi();
+    for (const Button& button : m_buttons) {
+        const forms::ButtonDescription& at = button.description;
+        SetWindowPos(button.handle, nullptr, dpi::pixelsFromTwips(at.left, dotsPerInch),
+                     dpi::pixelsFromTwips(at.top, dotsPerInch),
+                     dpi::pixelsFromTwips(at.width, dotsPerInch),
+                     dpi::pixelsFromTwips(at.height, dotsPerInch), SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(button.handle, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(m_fonts.font(defaultFont)), FALSE);
+    }
+}
+
+void FormWindow::show(int showCommand)
+{
+    ShowWindow(m_window, showCommand);
+    UpdateWindow(m_window);
+    if (m_focusTarget != nullptr) {
+        SetFocus(m_focusTarget);
+    }
+}
+
+HWND FormWindow::button(std::string_view name) const
+{
+    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(),
+                                    [&](const Button& button) { return button.description.name == name; });
+    return found == m_buttons.end() ? nullptr : found->handle;
+}
+
+FormWindow::Button* FormWindow::buttonOf(HWND child)
+{
+    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(),
+                                    [&](const Button& button) { return button.handle == child; });
+    return found == m_buttons.end() ? nullptr : &*found;
+}
+
+bool FormWindow::dispatch(MSG& message)
+{
+    // The dialog manager's keyboard handling: Tab moves the focus, Space presses the focused
+    // button and Enter presses it too, as the default button of the moment.
+    if (m_window == nullptr || !IsDialogMessageW(m_window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (m_escaped) {
+        std::rethrow_exception(std::exchange(m_escaped, nullptr));
+    }
+    return true;
+}
+
+int FormWindow::run()
+{
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        dispatch(message);
+    }
+    return m_exitStatus;
+}
+
+void FormWindow::processPendingMessages()
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            return;
+        }
+        dispatch(message);
+    }
+}
+
+LRESULT CALLBACK FormWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
+    try {
+        return self->handleMessage(window, message, wParam, lParam);
+    } catch (...) {
+        self->m_escaped = std::current_exception();
+        return 0;
+    }
+}
+
+// A double click on a graphical button is two presses, as on any other button: the window
+// system would report the second as a double click and not press the button again.
+LRESULT CALLBACK FormWindow::buttonProcedure(HWND button, UINT message, WPARAM wParam,
+                                             LPARAM lParam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(button, GWLP_USERDATA));
+    if (message == WM_LBUTTONDBLCLK) {
+        message = WM_LBUTTONDOWN;
+    }
+    return CallWindowProcW(original, button, message, wParam, lParam);
+}
+
+LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            if (Button* clicked = buttonOf(reinterpret_cast<HWND>(lParam))) {
+                click(*clicked);
+                return 0;
+            }
+        }
+        break;
+    case DM_GETDEFID:
+        // Enter presses the focused button.
+        if (const Button* focused = buttonOf(GetFocus())) {
+            return MAKELRESULT(GetDlgCtrlID(focused->handle), DC_HASDEFID);
+        }
+        return 0;
+    case WM_DRAWITEM:
+        drawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    case WM_ERASEBKGND:
+        // Painting fills the background itself, under the text, in one go.
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paintStruct{};
+        const HDC dc = BeginPaint(m_window, &paintStruct);
+        paint(dc, paintStruct.rcPaint);
+        EndPaint(m_window, &paintStruct);
+        return 0;
+    }
+    case WM_PRINTCLIENT: {
+        RECT client{};
+        GetClientRect(m_window, &client);
+        paint(reinterpret_cast<HDC>(wParam), client);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        // Keep the focus where it was while the window is away, and give it back on return.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (buttonOf(GetFocus()) != nullptr) {
+                m_focusTarget = GetFocus();
+            }
+        } else if (m_focusTarget != nullptr) {
+            SetFocus(m_focusTarget);
+            return 0;
+        }
+        break;
+    case WM_SETFOCUS:
+        if (m_focusTarget != nullptr) {
+            SetFocus(m_focusTarget);
+        }
+        return 0;
+    case WM_GETMINMAXINFO: {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        const RECT tallest = dpi::windowRectFor(
+            clientRect(0, dpi::pixelsFromStandard(maximumClientHeight, m_fonts.dpi())), m_style,
+            m_extendedStyle, m_fonts.dpi());
+        limits->ptMaxTrackSize.y = std::min<LONG>(limits->ptMaxTrackSize.y,
+                                                  tallest.bottom - tallest.top);
+        limits->ptMaxSize.y = std::min<LONG>(limits->ptMaxSize.y, tallest.bottom - tallest.top);
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        m_fonts.setDpi(HIWORD(wParam));
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(m_window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        placeButtons();
+        InvalidateRect(m_window, nullptr, TRUE);
+        return 0;
+    }
+    case WM_DESTROY:
+        m_window = nullptr;
+        PostQuitMessage(m_exitStatus);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+RECT FormWindow::deviceRect(const KeptText::Bounds& bounds) const
+{
+    const UINT dotsPerInch = m_fonts.dpi();
+    return {static_cast<LONG>(std::floor(bounds.left * dotsPerInch / dpi::standard)),
+            static_cast<LONG>(std::floor(bounds.top * dotsPerInch / dpi::standard)),
+            static_cast<LONG>(std::ceil(bounds.right * dotsPerInch / dpi::standard)),
+            static_cast<LONG>(std::ceil(bounds.bottom * dotsPerInch / dpi::standard))};
+}
+
+void FormWindow::paint(HDC dc, const RECT& area)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    // Drawn off screen first, so the background never shows alone where text is.
+    const HDC buffer = CreateCompatibleDC(dc);
+    const HBITMAP pixels = CreateCompatibleBitmap(dc, width, height);
+    const HGDIOBJ previousBitmap = SelectObject(buffer, pixels);
+    SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+    FillRect(buffer, &area, m_background);
+    SetBkMode(buffer, TRANSPARENT);
+    const HGDIOBJ previousFont = GetCurrentObject(buffer, OBJ_FONT);
+
+    const std::vector<KeptText::Run>& runs = m_surface.runs();
+    const double areaTop = dpi::standardFromPixels(area.top, m_fonts.dpi());
+    const double areaBottom = dpi::standardFromPixels(area.bottom, m_fonts.dpi());
+    for (std::size_t index = m_surface.firstRunReaching(areaTop);
+         index < runs.size() && runs[index].bounds.top <= areaBottom; ++index) {
+        const KeptText::Run& run = runs[index];
+        RECT reach = deviceRect(run.bounds);
+        InflateRect(&reach, glyphOverhang, 0);
+        if (!intersects(reach, area)) {
+            continue;
+        }
+        SelectObject(buffer, m_fonts.font(run.font));
+        SetTextColor(buffer, run.color.value);
+        const std::wstring text = wide(run.text);
+        ExtTextOutW(buffer, dpi::pixelsFromStandard(run.bounds.left, m_fonts.dpi()),
+                    dpi::pixelsFromStandard(run.bounds.top, m_fonts.dpi()), 0, nullptr,
+                    text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    }
+
+    SelectObject(buffer, previousFont);
+    BitBlt(dc, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
+    SelectObject(buffer, previousBitmap);
+    DeleteObject(pixels);
+    DeleteDC(buffer);
+}
+
+void FormWindow::drawItem(const DRAWITEMSTRUCT& item)
+{
+    const Button* drawn = buttonOf(item.hwndItem);
+    if (drawn == nullptr) {
+        return;
+    }
+    wchar_t caption[256] = {};
+    GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
+    const ButtonState state{(item.itemState & ODS_SELECTED) != 0,
+                            (item.itemState & ODS_FOCUS) != 0};
+    paintButtonFace(item.hDC, item.rcItem, caption, m_fonts.font(defaultFont),
+                    drawn->description.backColor, state, m_fonts.dpi());
+}
+
+void FormWindow::click(Button& button)
+{
+    try {
+        button.handler(m_surface);
+    } catch (const runtime::RuntimeError& error) {
+        const RECT printed = deviceRect(m_surface.takeNewTextArea());
+        InvalidateRect(m_window, &printed, FALSE);
+        report(error);
+        return;
+    }
+    RECT printed = deviceRect(m_surface.takeNewTextArea());
+    InflateRect(&printed, glyphOverhang, 0);
+    InvalidateRect(m_window, &printed, FALSE);
+}
+
+void FormWindow::report(const runtime::RuntimeError& error)
+{
+    std::fprintf(stderr, "%s: %s\n", look::programNameUtf8, error.what());
+    std::fflush(stderr);
+    // What was printed before the error stays in sight under the report.
+    UpdateWindow(m_window);
+    const std::wstring text = wideFromUtf8(error.what()) + L"\n\nПрограмма будет закрыта.";
+    const std::wstring title = wide(m_description.caption);
+    MessageBoxW(m_window, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    m_exitStatus = exitStatus::runtimeError;
+    DestroyWindow(m_window);
+}
+
+std::string storedDescription()
+{
+    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(ARRAY_ELEMENTS_FORM_DESCRIPTION),
+                                      RT_RCDATA);
+    if (found == nullptr) {
+        return {};
+    }
+    const HGLOBAL loaded = LoadResource(nullptr, found);
+    const auto* bytes = static_cast<const char*>(LockResource(loaded));
+    return bytes == nullptr ? std::string{} : std::string(bytes, SizeofResource(nullptr, found));
+}
+
+int runForms(HINSTANCE instance, int showCommand, std::string_view description,
+             const ClickHandlers& handlers)
+{
+    try {
+        FormWindow window(instance, forms::parseFormDescription(description), handlers);
+        window.show(showCommand);
+        return window.run();
+    } catch (const forms::DescriptionError& error) {
+        std::fprintf(stderr, "%s: %s\n", look::programNameUtf8, error.what());
+        std::fflush(stderr);
+        const std::wstring text = wideFromUtf8(error.what());
+        MessageBoxW(nullptr, text.c_str(), look::programName, MB_OK | MB_ICONERROR);
+        return exitStatus::startUpFailed;
+    }
+}
+
+} // namespace win32

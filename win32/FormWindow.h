@@ -1,0 +1,111 @@
+#pragma once
+
+#include "GdiFonts.h"
+#include "KeptText.h"
+#include "window/FormDescription.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+class RuntimeError;
+}
+
+namespace win32 {
+
+using ClickHandler = std::function<void(exercise::PrintSurface&)>;
+// The procedures a description may bind a button's click to, by name.
+using ClickHandlers = std::map<std::string, ClickHandler, std::less<>>;
+
+// A top-level window built from its stored description, on the Win32 API: its client area is a
+// print surface, and each button's click runs the procedure the description binds it to, to the
+// end, on the UI thread. A run-time error that escapes a procedure is reported in a message box
+// over what was printed so far; once the box is closed the window is destroyed and the event
+// loop ends with the run-time error's exit status.
+//
+// It lays itself out in twips at the DPI of its monitor and follows a change of monitor. Printed
+// text is drawn only from what the print surface keeps, whenever the window system asks for the
+// client area to be painted. It has no menu, no timer and no thread of its own.
+class FormWindow {
+public:
+    // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
+    // that is not in handlers.
+    FormWindow(HINSTANCE instance, const forms::FormDescription& description,
+               const ClickHandlers& handlers);
+    ~FormWindow();
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    // Shows the window where its description says, with the keyboard focus on the first button
+    // in tab order.
+    void show(int showCommand);
+
+    // Runs the event loop until the window is gone; returns the exit status (see ExitStatus.h).
+    int run();
+    // Handles what is waiting in the queue, as the event loop would, and returns.
+    void processPendingMessages();
+
+    [[nodiscard]] HWND handle() const { return m_window; }
+    [[nodiscard]] HWND button(std::string_view name) const;
+    [[nodiscard]] KeptText& printSurface() { return m_surface; }
+    [[nodiscard]] GdiFonts& fonts() { return m_fonts; }
+    [[nodiscard]] bool closed() const { return m_window == nullptr; }
+    [[nodiscard]] int exitStatus() const { return m_exitStatus; }
+
+    // The tallest the client area can be made, in pixels of 96 dpi; nothing printed below it is
+    // ever kept.
+    static constexpr int maximumClientHeight = 8640;
+
+private:
+    struct Button {
+        HWND handle = nullptr;
+        forms::ButtonDescription description;
+        ClickHandler handler;
+    };
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool dispatch(MSG& message);
+
+    void layOut();
+    void placeButtons();
+    void paint(HDC dc, const RECT& area);
+    void drawItem(const DRAWITEMSTRUCT& item);
+    void click(Button& button);
+    void report(const runtime::RuntimeError& error);
+    [[nodiscard]] Button* buttonOf(HWND handle);
+    [[nodiscard]] RECT deviceRect(const KeptText::Bounds& bounds) const;
+
+    forms::WindowDescription m_description;
+    DWORD m_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    DWORD m_extendedStyle = 0;
+    GdiFonts m_fonts;
+    KeptText m_surface;
+    std::vector<Button> m_buttons;
+    HWND m_window = nullptr;
+    HWND m_focusTarget = nullptr;
+    HBRUSH m_background = nullptr;
+    int m_exitStatus = 0;
+    // An exception other than a run-time error may not unwind through the window system's
+    // frames: it is held here and raised again once the event loop has ended.
+    std::exception_ptr m_escaped;
+};
+
+// The stored description of the program's window, as built into the program.
+[[nodiscard]] std::string storedDescription();
+
+// Starts the program from its window description: builds the window, shows it and runs the
+// event loop until the window is closed. Returns the exit status.
+int runForms(HINSTANCE instance, int showCommand, std::string_view description,
+             const ClickHandlers& handlers);
+
+} // namespace win32
