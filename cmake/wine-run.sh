@@ -4,7 +4,7 @@
 # shutting down can take a new client and never map its windows.
 # Usage: wine-run.sh PREFIX PROGRAM [ARGUMENT...]
 set -uo pipefail
-export WINEPREFIX=$1
+export WINEPREFIX=$(realpath -m "$1")
 shift
 export WINEDEBUG=-all
 status=0

@@ -117,10 +117,10 @@ FormWindow::~FormWindow()
 {
     if (m_window != nullptr) {
         DestroyWindow(m_window);
-        // Destroying the window asked the event loop to end; no loop runs to see it.
-        MSG quit{};
-        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
+    // Destroying the window asked the event loop to end; no loop is left to see it.
+    MSG quit{};
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     DeleteObject(m_background);
 }
 
@@ -214,6 +214,8 @@ void FormWindow::processPendingMessages()
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
+            // Left for the event loop, which ends on it.
+            PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
         dispatch(message);

@@ -1,0 +1,465 @@
+// The Win32 window on a real window system (Wine on an X server): built from the stored
+// description, pressed with window messages as input produces them, and looked at through the
+// pixels the window painted.
+
+#include "ButtonFace.h"
+#include "ExitStatus.h"
+#include "FormWindow.h"
+#include "PlatformLook.h"
+#include "RecordingSurface.h"
+#include "exercise/ArrayExercise.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing_support::FixedRandomSource;
+using testing_support::randomValuesFor;
+
+namespace {
+
+// 0x00BBGGRR, as the window system and the program write colours.
+constexpr COLORREF red = RGB(255, 0, 0);
+constexpr COLORREF blue = RGB(0, 0, 255);
+constexpr COLORREF magenta = RGB(255, 0, 255);
+constexpr COLORREF black = RGB(0, 0, 0);
+constexpr COLORREF paleYellow = RGB(255, 255, 192);
+
+// The first element is even and the last odd, so line 2 starts blue and ends magenta.
+const std::vector<int> mixedElements = {12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15};
+
+struct ColorSpan {
+    int count = 0;
+    int left = 0;
+    int right = -1;
+    int top = 0;
+};
+
+// What a window shows in its client area, read back from the window's own pixels once every
+// pending paint is done.
+class Capture {
+public:
+    explicit Capture(HWND window)
+    {
+        UpdateWindow(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        m_width = client.right;
+        m_height = client.bottom;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_width;
+        info.bmiHeader.biHeight = -m_height; // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const HDC windowDc = GetDC(window);
+        const HDC memory = CreateCompatibleDC(windowDc);
+        const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, m_width, m_height, windowDc, 0, 0, SRCCOPY);
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        m_pixels.assign(pixels, pixels + static_cast<std::size_t>(m_width * m_height));
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(window, windowDc);
+    }
+
+    [[nodiscard]] COLORREF pixel(int x, int y) const
+    {
+        // A DIB's pixel is 0x00RRGGBB: the other way round.
+        const std::uint32_t value = m_pixels[static_cast<std::size_t>(y * m_width + x)];
+        return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    }
+
+    // Solid pixels of one colour in a band of rows; anti-aliased glyph edges never match.
+    [[nodiscard]] ColorSpan find(COLORREF color, int bandTop, int bandBottom) const
+    {
+        ColorSpan span{0, m_width, -1, m_height};
+        for (int y = std::max(bandTop, 0); y < std::min(bandBottom, m_height); ++y) {
+            for (int x = 0; x < m_width; ++x) {
+                if (pixel(x, y) == color) {
+                    ++span.count;
+                    span.left = std::min(span.left, x);
+                    span.right = std::max(span.right, x);
+                    span.top = std::min(span.top, y);
+                }
+            }
+        }
+        return span;
+    }
+
+    // The pixels of the window as it opened, 553 wide, from row `top` to row `bottom`.
+    [[nodiscard]] std::vector<COLORREF> region(int top, int bottom) const
+    {
+        std::vector<COLORREF> pixels;
+        for (int y = top; y < std::min(bottom, m_height); ++y) {
+            for (int x = 0; x < std::min(553, m_width); ++x) {
+                pixels.push_back(pixel(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    [[nodiscard]] int width() const { return m_width; }
+    [[nodiscard]] int height() const { return m_height; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+RECT clientRectOf(HWND child)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::wstring textOf(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+// The message box the program shows, closed as a user would close it, from inside the box's
+// own modal loop: a thread timer fires there.
+struct MessageBoxCloser {
+    static inline std::wstring text;
+    static inline bool printedInSight = false;
+    static inline HWND owner = nullptr;
+
+    static void arm(HWND window)
+    {
+        text.clear();
+        printedInSight = false;
+        owner = window;
+        SetTimer(nullptr, 0, 50, onTimer);
+    }
+
+    static void CALLBACK onTimer(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        HWND box = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND candidate, LPARAM found) -> BOOL {
+                wchar_t className[16] = {};
+                GetClassNameW(candidate, className, 16);
+                if (std::wstring(className) == L"#32770" && IsWindowVisible(candidate)) {
+                    *reinterpret_cast<HWND*>(found) = candidate;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr) {
+            return;
+        }
+        KillTimer(nullptr, timer);
+        text = textOf(GetDlgItem(box, 0xFFFF)); // the box's message
+        if (owner != nullptr && IsWindow(owner)) {
+            printedInSight = Capture(owner).find(red, 0, 30).count > 10;
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+};
+
+class Win32WindowTest : public testing::Test {
+protected:
+    // A fresh window from the stored description whose button runs the exercise on `values`.
+    void makeWindow(const std::vector<float>& values)
+    {
+        m_random = std::make_unique<FixedRandomSource>(values);
+        const win32::ClickHandlers handlers = {
+            {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
+                 exercise::RunArrayExercise(surface, *random);
+             }}};
+        m_window = std::make_unique<win32::FormWindow>(
+            GetModuleHandleW(nullptr), forms::parseFormDescription(win32::storedDescription()),
+            handlers);
+        m_window->show(SW_SHOWNORMAL);
+        m_window->processPendingMessages();
+    }
+
+    [[nodiscard]] HWND command1() const { return m_window->button("Command1"); }
+
+    void click()
+    {
+        SendMessageW(command1(), BM_CLICK, 0, 0);
+        m_window->processPendingMessages();
+    }
+
+    void key(WPARAM virtualKey)
+    {
+        PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, virtualKey, 1 | (1U << 30) | (1U << 31));
+        m_window->processPendingMessages();
+    }
+
+    [[nodiscard]] int lineHeight(int linesPrinted) const
+    {
+        return static_cast<int>(m_window->printSurface().y()) / linesPrinted;
+    }
+
+    std::unique_ptr<FixedRandomSource> m_random;
+    std::unique_ptr<win32::FormWindow> m_window;
+};
+
+TEST_F(Win32WindowTest, geometryAndCaptionsFollowTheDescription)
+{
+    makeWindow({});
+    RECT client{};
+    GetClientRect(m_window->handle(), &client);
+    EXPECT_EQ(client.right, 553);
+    EXPECT_EQ(client.bottom, 350);
+    EXPECT_EQ(textOf(m_window->handle()), L"Работа с элементами массива");
+
+    ASSERT_NE(command1(), nullptr);
+    const RECT button = clientRectOf(command1());
+    EXPECT_EQ(button.left, 416);
+    EXPECT_EQ(button.top, 304);
+    EXPECT_EQ(button.right - button.left, 121);
+    EXPECT_EQ(button.bottom - button.top, 33);
+    // The native control's text is what a screen reader reads as its name.
+    EXPECT_EQ(textOf(command1()), L"МАССИВ");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(command1(), GWL_STYLE));
+    EXPECT_EQ(style & BS_TYPEMASK, DWORD{BS_OWNERDRAW});
+    EXPECT_NE(style & WS_TABSTOP, 0U);
+}
+
+TEST_F(Win32WindowTest, theButtonHasTheFocusAndAPaleYellowFace)
+{
+    makeWindow({});
+    EXPECT_EQ(GetFocus(), command1());
+    const Capture shot(command1());
+    // Left of the caption and right of it, inside the border.
+    EXPECT_EQ(shot.pixel(8, 16), paleYellow);
+    EXPECT_EQ(shot.pixel(112, 10), paleYellow);
+    EXPECT_EQ(shot.pixel(0, 16), win32::look::focusColor.value);
+}
+
+// Pressing darkens the face; without the focus the border is the face's own, darker colour.
+TEST(ButtonFaceTest, showsPressAndFocus)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 121, 33);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    const RECT face{0, 0, 121, 33};
+    const exercise::Color back{paleYellow};
+    struct Row {
+        win32::ButtonState state;
+        COLORREF border;
+        COLORREF inside;
+    };
+    const Row rows[] = {
+        {{false, false}, win32::darker(back, win32::look::borderDarkening).value, paleYellow},
+        {{false, true}, win32::look::focusColor.value, paleYellow},
+        {{true, true}, win32::look::focusColor.value,
+         win32::darker(back, win32::look::pressedDarkening).value},
+    };
+    for (const Row& row : rows) {
+        win32::paintButtonFace(memory, face, L"МАССИВ", static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
+                               back, row.state, 96);
+        SCOPED_TRACE(testing::Message() << "pressed " << row.state.pressed << ", focused "
+                                        << row.state.focused);
+        EXPECT_EQ(GetPixel(memory, 0, 16), row.border);
+        EXPECT_EQ(GetPixel(memory, 8, 16), row.inside);
+    }
+    EXPECT_NE(win32::darker(back, win32::look::pressedDarkening).value, paleYellow);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+struct PressCase {
+    const char* name;
+    WPARAM key; // 0: the mouse
+};
+
+class PressTest : public Win32WindowTest, public testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressTest, runsTheExerciseOnce)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    EXPECT_EQ(m_random->reseeds, 0);
+    if (GetParam().key == 0) {
+        click();
+    } else {
+        key(GetParam().key);
+    }
+    EXPECT_EQ(m_random->reseeds, 1);
+    EXPECT_EQ(m_window->printSurface().x(), 0.0);
+    EXPECT_GT(m_window->printSurface().y(), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MouseSpaceEnter, PressTest,
+                         testing::Values(PressCase{"mouse", 0}, PressCase{"space", VK_SPACE},
+                                         PressCase{"enter", VK_RETURN}),
+                         [](const auto& press) { return std::string(press.param.name); });
+
+TEST_F(Win32WindowTest, aDoubleClickIsTwoPresses)
+{
+    std::vector<float> values = randomValuesFor(mixedElements);
+    values.insert(values.end(), values.begin(), values.end());
+    makeWindow(values);
+    const LPARAM middle = MAKELPARAM(60, 16);
+    for (const UINT message : {UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_LBUTTONDBLCLK},
+                               UINT{WM_LBUTTONUP}}) {
+        SendMessageW(command1(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, middle);
+    }
+    m_window->processPendingMessages();
+    EXPECT_EQ(m_random->reseeds, 2);
+}
+
+TEST_F(Win32WindowTest, aPressShowsSixLinesInTheirColours)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    click();
+    const int line = lineHeight(6);
+    const Capture shot(m_window->handle());
+
+    const ColorSpan lineOneRed = shot.find(red, 0, line);
+    EXPECT_GT(lineOneRed.count, 50);
+    EXPECT_LT(lineOneRed.left, 12) << "line 1 starts at the left";
+    EXPECT_LT(lineOneRed.top, line / 2) << "line 1 starts at the top";
+    EXPECT_LT(lineOneRed.right, 553 - 20) << "all fifteen elements fit in the window";
+    for (const COLORREF other : {blue, magenta, black}) {
+        EXPECT_EQ(shot.find(other, 0, line).count, 0);
+    }
+
+    const ColorSpan lineTwoBlue = shot.find(blue, line, 2 * line);
+    const ColorSpan lineTwoMagenta = shot.find(magenta, line, 2 * line);
+    EXPECT_GT(lineTwoBlue.count, 20);
+    EXPECT_GT(lineTwoMagenta.count, 20);
+    EXPECT_LT(lineTwoBlue.left, lineTwoMagenta.left) << "the first element is even";
+    EXPECT_GT(lineTwoMagenta.right, lineTwoBlue.right) << "the last element is odd";
+    EXPECT_EQ(shot.find(red, line, 2 * line).count, 0);
+    EXPECT_EQ(shot.find(black, line, 2 * line).count, 0);
+
+    for (int result = 2; result < 6; ++result) {
+        SCOPED_TRACE(testing::Message() << "line " << result + 1);
+        EXPECT_GT(shot.find(black, result * line, (result + 1) * line).count, 50);
+        for (const COLORREF other : {red, blue, magenta}) {
+            EXPECT_EQ(shot.find(other, result * line, (result + 1) * line).count, 0);
+        }
+    }
+}
+
+TEST_F(Win32WindowTest, aSecondPressPrintsBelowTheFirstAndKeepsIt)
+{
+    std::vector<float> values = randomValuesFor(mixedElements);
+    const std::vector<float> second = randomValuesFor(std::vector<int>(15, 1));
+    values.insert(values.end(), second.begin(), second.end());
+    makeWindow(values);
+
+    click();
+    const int line = lineHeight(6);
+    const std::vector<COLORREF> firstBlock = Capture(m_window->handle()).region(0, 6 * line);
+    click();
+
+    const Capture shot(m_window->handle());
+    EXPECT_EQ(static_cast<int>(m_window->printSurface().y()), 12 * line);
+    EXPECT_EQ(shot.region(0, 6 * line), firstBlock);
+    const ColorSpan secondRed = shot.find(red, 6 * line, 7 * line);
+    EXPECT_GT(secondRed.count, 20);
+    EXPECT_LT(secondRed.left, 12);
+    EXPECT_GT(shot.find(magenta, 7 * line, 8 * line).count, 20);
+}
+
+TEST_F(Win32WindowTest, printedTextSurvivesHideShowAndResize)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    click();
+    // The printed block alone: the button's focus border may rightly change on the way.
+    const int printedBottom = static_cast<int>(m_window->printSurface().y());
+    const std::vector<COLORREF> before = Capture(m_window->handle()).region(0, printedBottom);
+
+    ShowWindow(m_window->handle(), SW_HIDE);
+    ShowWindow(m_window->handle(), SW_SHOW);
+    m_window->processPendingMessages();
+    EXPECT_EQ(Capture(m_window->handle()).region(0, printedBottom), before);
+
+    SetWindowPos(m_window->handle(), nullptr, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
+    m_window->processPendingMessages();
+    SetWindowPos(m_window->handle(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+    m_window->processPendingMessages();
+    EXPECT_EQ(Capture(m_window->handle()).region(0, printedBottom), before);
+}
+
+// Nothing below the tallest client area is ever kept, so the window may not grow past it.
+TEST_F(Win32WindowTest, theClientAreaGrowsNoTallerThanWhatIsKept)
+{
+    makeWindow({});
+    SetWindowPos(m_window->handle(), nullptr, 0, 0, 600, 20'000, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(m_window->handle(), &client);
+    EXPECT_LE(client.bottom, win32::FormWindow::maximumClientHeight);
+}
+
+TEST_F(Win32WindowTest, aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProgram)
+{
+    std::vector<float> values = randomValuesFor({1, 2, 3});
+    values.push_back(5000.0F);
+    makeWindow(values);
+    MessageBoxCloser::arm(m_window->handle());
+
+    click();
+
+    EXPECT_EQ(MessageBoxCloser::text.substr(0, 33), L"Ошибка выполнения 2: Переполнение");
+    EXPECT_TRUE(MessageBoxCloser::printedInSight);
+    EXPECT_TRUE(m_window->closed());
+    EXPECT_EQ(m_window->run(), win32::exitStatus::runtimeError);
+}
+
+TEST_F(Win32WindowTest, closingTheWindowEndsTheProgramWithStatusZero)
+{
+    makeWindow({});
+    PostMessageW(m_window->handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_window->run(), win32::exitStatus::closed);
+    EXPECT_EQ(m_random->reseeds, 0);
+}
+
+TEST(Win32StartUpTest, aDamagedDescriptionStopsStartUpWithAMessage)
+{
+    MessageBoxCloser::arm(nullptr);
+    const int status =
+        win32::runForms(GetModuleHandleW(nullptr), SW_SHOWNORMAL, "[Form1]\nkind = window\n", {});
+    EXPECT_EQ(status, win32::exitStatus::startUpFailed);
+    EXPECT_NE(MessageBoxCloser::text.find(L"нет атрибута «caption»"), std::wstring::npos);
+}
+
+TEST(Win32StartUpTest, theDefaultFaceResolvesToOneWithCyrillic)
+{
+    win32::GdiFonts fonts(96);
+    const win32::PrintFont bold14{true, 14};
+    const std::wstring face = fonts.resolvedFace(bold14);
+    // Windows has Arial; under Wine, Liberation Sans takes its place.
+    EXPECT_TRUE(face == L"Arial" || face == L"Liberation Sans")
+        << std::string(face.begin(), face.end());
+
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(memory, fonts.font(bold14));
+    const std::wstring text = L"Сумма четных элементов МАССИВ";
+    std::vector<WORD> glyphs(text.size());
+    GetGlyphIndicesW(memory, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                     GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}), 0)
+        << "letters the face has no glyph for";
+}
+
+} // namespace
