@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The Windows program as a person uses it, under Wine on a real X server: found by its title, its
+# button pressed with a real mouse click, its six lines read back from a screenshot, then closed
+# with Alt+F4 as on Windows, and expected to end with exit status 0.
+# Usage: press-in-wine.sh PROGRAM WINE-PREFIX SCREENSHOT
+set -euo pipefail
+program=$1 screenshot=$3
+export WINEPREFIX=$(realpath -m "$2") WINEDEBUG=-all
+# The title is Cyrillic: the X side reads and matches it as UTF-8 whatever the caller's locale.
+export LC_ALL=C.UTF-8
+title='Работа с элементами массива'
+work=$(mktemp -d)
+cleanup() {
+    [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null
+    # Without the wait, the next Wine program can meet a server still shutting down, which takes
+    # the new client and never maps its window.
+    wineserver -k 2>/dev/null
+    wineserver -w
+    [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "$1"
+    [[ -s $work/program.log ]] && { echo "the program said:"; cat "$work/program.log"; }
+    exit 1
+}
+
+# -displayfd picks a free display number, so parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+
+started=$(date +%s%N)
+wine "$program" 2>"$work/program.log" &
+program_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
+[[ -n $window ]] || fail "no window titled «$title» appeared"
+shown=$(date +%s%N)
+
+# With no window manager to frame it, the X window Wine maps is exactly the client area.
+read -r width height < <(xwininfo -id "$window" |
+    awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }')
+[[ "$width x $height" == "553 x 350" ]] || fail "the client area is $width x $height, not 553 x 350"
+
+# Rows of the client area above the button, each as the set of output colours whose solid
+# pixels it holds: r red, b blue, m magenta, k black. Anti-aliased glyph edges never match a
+# pure colour, so only glyph stems count.
+row_colours() {
+    import -window "$window" "$1"
+    convert "$1" -crop 553x300+0+0 +repage -depth 8 txt:- | awk -F'[,: ]+' '
+        /^#/ { next }
+        { y = $2; seen[y] = seen[y] "" }
+        /#FF0000/ { seen[y] = seen[y] "r" } /#0000FF/ { seen[y] = seen[y] "b" }
+        /#FF00FF/ { seen[y] = seen[y] "m" } /#000000/ { seen[y] = seen[y] "k" }
+        /#FF0000|#0000FF|#FF00FF|#000000/ { if (!(y in left) || $1 < left[y]) left[y] = $1 }
+        END {
+            for (y = 0; y < 300; ++y) {
+                s = seen[y]; c = ""
+                if (s ~ /r/) c = c "r"; if (s ~ /b/) c = c "b"
+                if (s ~ /m/) c = c "m"; if (s ~ /k/) c = c "k"
+                print y, (c == "" ? "-" : c), (y in left ? left[y] : -1)
+            }
+        }'
+}
+
+# What one press prints, as bands of rows: line 1 red alone and starting at the top left, line
+# 2 blue and magenta (fifteen elements all of one parity would take 1 chance in 16384), then
+# four lines of black alone, each band apart from the next.
+printed_problem() {
+    awk '
+        $2 == "-" { gap = 1; next }
+        {
+            if (first_top == "") { first_top = $1; first_left = $3 }
+            kind = ($2 == "r") ? "red" : ($2 ~ /^[bm]+$/) ? "parity" : ($2 == "k") ? "black" : "mixed " $2
+            if (kind != last || gap) { bands = bands " " kind; last = kind }
+            if (kind == "parity") { if ($2 ~ /b/) blue = 1; if ($2 ~ /m/) magenta = 1 }
+            gap = 0
+        }
+        END {
+            if (bands != " red parity black black black black") { print "bands of rows:" bands; exit }
+            if (first_top > 20 || first_left > 12) { print "line 1 starts at " first_left ", " first_top; exit }
+            if (!blue || !magenta) print "line 2 is not blue and magenta"
+        }' "$1"
+}
+
+row_colours "$work/before.png" >"$work/before.rows"
+if grep -qv ' - ' "$work/before.rows"; then
+    fail "text is printed before the first press"
+fi
+
+# Command1 stands at 416, 304 with 121 x 33 pixels in the client area: press its middle.
+xdotool mousemove --window "$window" 476 320 click 1
+pressed=$(date +%s%N)
+problem="nothing printed"
+for _ in $(seq 40); do
+    row_colours "$screenshot" >"$work/after.rows"
+    problem=$(printed_problem "$work/after.rows")
+    [[ -z $problem ]] && break
+    sleep 0.25
+done
+[[ -z $problem ]] || fail "after the press: $problem (screenshot: $screenshot)"
+read_back=$(date +%s%N)
+
+xdotool windowfocus --sync "$window" key alt+F4
+status=0
+timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the program did not end on Alt+F4"
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status == 0 ]] || fail "the program ended with status $status"
+ended=$(date +%s%N)
+
+ms() { echo $((($2 - $1) / 1000000)); }
+echo "shown in $(ms "$started" "$shown") ms, six lines read back $(ms "$pressed" "$read_back") ms" \
+    "after the click, ended $(ms "$read_back" "$ended") ms after Alt+F4, with status 0;" \
+    "screenshot: $screenshot"
