@@ -1,9 +1,10 @@
-#include "FormWindow.h"
 #include "ExitStatus.h"
-#include "FormDescription.h"
-#include "FormsApplication.h"
+#include "FormWindow.h"
 #include "RecordingSurface.h"
+#include "StartUp.h"
 #include "exercise/ArrayExercise.h"
+#include "form/FormDescription.h"
+#include "form/StoredDescription.h"
 
 #include <QApplication>
 #include <QImage>
@@ -93,15 +94,15 @@ class FormWindowTest : public QObject {
 
 private:
     // A fresh window from the stored description whose button runs the exercise on `values`.
-    std::unique_ptr<forms::FormWindow> makeWindow(const std::vector<float>& values)
+    std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const forms::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};
-        auto window = std::make_unique<forms::FormWindow>(
-            forms::parseFormDescription(forms::storedDescription()), handlers);
+        auto window = std::make_unique<window::FormWindow>(
+            form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get())) {
@@ -115,7 +116,7 @@ private:
         return window.findChild<QPushButton*>(QStringLiteral("Command1"));
     }
 
-    static int lineHeight(forms::FormWindow& window, int linesPrinted)
+    static int lineHeight(window::FormWindow& window, int linesPrinted)
     {
         return static_cast<int>(window.printSurface().printPosition().y / linesPrinted);
     }
@@ -270,7 +271,7 @@ private slots:
         std::vector<float> values = randomValuesFor({1, 2, 3});
         values.push_back(5000.0F);
         const auto window = makeWindow(values);
-        QSignalSpy endRequested(window.get(), &forms::FormWindow::endRequested);
+        QSignalSpy endRequested(window.get(), &window::FormWindow::endRequested);
 
         QTest::mouseClick(command1(*window), Qt::LeftButton);
 
@@ -283,21 +284,21 @@ private slots:
 
         report->button(QMessageBox::Ok)->click();
         QCOMPARE(endRequested.count(), 1);
-        QCOMPARE(endRequested.at(0).at(0).toInt(), forms::exitStatus::runtimeError);
+        QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()
     {
         int handlerRuns = 0;
-        const forms::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
         QTimer::singleShot(0, [] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 window->close();
             }
         });
-        const int status = forms::runFormsIn(*qApp, forms::storedDescription(), handlers);
-        QCOMPARE(status, forms::exitStatus::closed);
+        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
+        QCOMPARE(status, window::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
     }
 
@@ -310,8 +311,8 @@ private slots:
                 box->close();
             }
         });
-        const int status = forms::runFormsIn(*qApp, "[Form1]\nkind = window\n", {});
-        QCOMPARE(status, forms::exitStatus::startUpFailed);
+        const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
+        QCOMPARE(status, window::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
     }
 };
