@@ -132,14 +132,18 @@ private slots:
                 ? qEnvironmentVariable("EXPECTED_DEVICE_PIXEL_RATIO").toDouble()
                 : 1.0;
         QCOMPARE(window->devicePixelRatioF(), expectedRatio);
-        QCOMPARE(window->size(), QSize(553, 350));
+        const form::WindowDescription& described =
+            form::parseFormDescription(form::storedDescription()).window;
+        const QSize clientSize(form::twipsToPixels(described.clientWidth),
+                               form::twipsToPixels(described.clientHeight));
+        QCOMPARE(window->size(), clientSize);
         QCOMPARE(window->windowTitle(), QStringLiteral("Работа с элементами массива"));
         QPushButton* button = command1(*window);
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(416, 304, 121, 33));
         QCOMPARE(button->text(), QStringLiteral("МАССИВ"));
         QCOMPARE(button->accessibleName(), QStringLiteral("МАССИВ"));
-        QCOMPARE(Screenshot(*window).size(), QSize(553, 350) * expectedRatio);
+        QCOMPARE(Screenshot(*window).size(), clientSize * expectedRatio);
     }
 
     void buttonFaceIsPaleYellowAndHasTheFocus()
@@ -206,7 +210,7 @@ private slots:
         const ColorSpan lineOneRed = shot.find(red, 0, line);
         QVERIFY(lineOneRed.count > 50);
         QVERIFY2(lineOneRed.left < 12 && lineOneRed.top < line / 2, "line 1 starts top left");
-        QVERIFY2(lineOneRed.right < 553 - 20, "all fifteen elements fit in the window");
+        QVERIFY2(lineOneRed.right < window->width() - 20, "all fifteen elements fit in the window");
         for (const QRgb other : {blue, magenta, black}) {
             QCOMPARE(shot.find(other, 0, line).count, 0);
         }
@@ -236,12 +240,12 @@ private slots:
 
         QTest::mouseClick(command1(*window), Qt::LeftButton);
         const int line = lineHeight(*window, 6);
-        const QImage firstBlock = Screenshot(*window).region({0, 0, 553, 6 * line});
+        const QImage firstBlock = Screenshot(*window).region({0, 0, window->width(), 6 * line});
         QTest::mouseClick(command1(*window), Qt::LeftButton);
 
         const Screenshot shot(*window);
         QCOMPARE(window->printSurface().printPosition().y, 12 * line);
-        QCOMPARE(shot.region({0, 0, 553, 6 * line}), firstBlock);
+        QCOMPARE(shot.region({0, 0, window->width(), 6 * line}), firstBlock);
         const ColorSpan secondRed = shot.find(red, 6 * line, 7 * line);
         QVERIFY(secondRed.count > 20);
         QVERIFY(secondRed.left < 12);
@@ -253,7 +257,8 @@ private slots:
         const auto window = makeWindow(randomValuesFor(mixedElements));
         QTest::mouseClick(command1(*window), Qt::LeftButton);
         // The printed block alone: the button's focus ring may rightly change on the way.
-        const QRect printed(0, 0, 553, static_cast<int>(window->printSurface().printPosition().y));
+        const QRect printed(0, 0, window->width(),
+                            static_cast<int>(window->printSurface().printPosition().y));
         const QImage before = Screenshot(*window).region(printed);
 
         window->hide();
