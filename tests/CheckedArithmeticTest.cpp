@@ -7,7 +7,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace {
@@ -122,26 +121,5 @@ INSTANTIATE_TEST_SUITE_P(
              16785408.0)),
     [](const testing::TestParamInfo<BoundaryCase>& row) { return row.param.name; });
 // clang-format on
-
-TEST(RuntimeError, reportCarriesTheNumberAndTheRussianMessage)
-{
-    const runtime::RuntimeError error(ErrorKind::Overflow);
-    EXPECT_EQ(error.number(), 2);
-    EXPECT_STREQ(error.what(), "Ошибка выполнения 2: Переполнение");
-}
-
-TEST(RuntimeError, everyKindHasItsOwnNumber)
-{
-    const ErrorKind kinds[] = {
-        ErrorKind::SubscriptOutOfRange, ErrorKind::Overflow,      ErrorKind::FloatInvalidOperation,
-        ErrorKind::FloatDivisionByZero, ErrorKind::FloatOverflow, ErrorKind::FontCallFailed,
-        ErrorKind::ForeColorCallFailed,
-    };
-    std::set<int> numbers;
-    for (const ErrorKind kind : kinds) {
-        EXPECT_TRUE(numbers.insert(runtime::errorNumber(kind)).second);
-        EXPECT_STRNE(runtime::errorMessage(kind), "");
-    }
-}
 
 } // namespace

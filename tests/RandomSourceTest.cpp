@@ -62,18 +62,18 @@ TEST(ClockSeededRandomSource, aSeedRepeatsItsSequence)
 TEST(ClockSeededRandomSource, twoReseedsOnTheSameClockReadingStartDifferentSequences)
 {
     runtime::ClockSeededRandomSource random([] { return std::uint64_t{1'700'000'000}; });
-    random.reseedFromClock();
+    random.reseed();
     const std::vector<float> firstRun = draw(random, 15);
-    random.reseedFromClock();
+    random.reseed();
     EXPECT_NE(draw(random, 15), firstRun);
 }
 
 TEST(ClockSeededRandomSource, reseedsInImmediateSuccessionOnTheRealClockDiffer)
 {
     runtime::ClockSeededRandomSource random;
-    random.reseedFromClock();
+    random.reseed();
     const std::vector<float> firstRun = draw(random, 15);
-    random.reseedFromClock();
+    random.reseed();
     EXPECT_NE(draw(random, 15), firstRun);
 }
 
