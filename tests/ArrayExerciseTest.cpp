@@ -1,5 +1,6 @@
 #include "exercise/ArrayExercise.h"
 #include "RecordingSurface.h"
+#include "TableRow.h"
 #include "runtime/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ using testing_support::colorsOf;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
 using testing_support::RecordingSurface;
+using testing_support::rowName;
+using testing_support::TableRow;
 using testing_support::textOf;
 using testing_support::valuesOf;
 
@@ -69,19 +72,13 @@ TEST(RunArrayExercise, printsSixLinesOfTextInTheirColours)
     }
 }
 
-struct ResultCase {
-    const char* name;
+struct ResultCase : TableRow {
     std::vector<int> elements;
     int sumAll;
     int sumEven;
     float productAll;
     float productOdd;
 };
-
-void PrintTo(const ResultCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class RunArrayExerciseResults : public testing::TestWithParam<ResultCase> {};
 
@@ -106,23 +103,23 @@ TEST_P(RunArrayExerciseResults, printsTheElementsByParityAndTheFourResults)
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, RunArrayExerciseResults,
     testing::Values(
-        ResultCase{"zeroIsEvenAndZeroesTheProduct",
+        ResultCase{{"zeroIsEvenAndZeroesTheProduct"},
                    {3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
                    13, 2, 0.0F, -105.0F},
-        ResultCase{"noOddElementLeavesTheOddProductAtOne",
+        ResultCase{{"noOddElementLeavesTheOddProductAtOne"},
                    {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4},
                    104, 104, -1426902220800.0F, 1.0F},
-        ResultCase{"noEvenElementLeavesTheEvenSumAtZero",
+        ResultCase{{"noEvenElementLeavesTheEvenSumAtZero"},
                    {-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7},
                    77, 0, -481225867264.0F, -481225867264.0F},
-        ResultCase{"theEndsOfTheRange",
+        ResultCase{{"theEndsOfTheRange"},
                    {-7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7},
                    84, 140, 7378944940572672.0F, 5764801.0F},
         // Exactly 413772433938680531, which rounds once to 4.1377244E+17.
-        ResultCase{"productPastTwoToThe24IsTheStepwiseSingle",
+        ResultCase{{"productPastTwoToThe24IsTheStepwiseSingle"},
                    {19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13},
                    229, 0, 413772476372221952.0F, 413772476372221952.0F}),
-    [](const testing::TestParamInfo<ResultCase>& row) { return std::string(row.param.name); });
+    rowName);
 // clang-format on
 
 // floor(r * 28) - 7 with the product formed in double. The r are values a 24-bit generator
@@ -168,18 +165,12 @@ TEST(RunArrayExercise, elementIsTheFloorOfTheDoubleProduct)
 // A random source that breaks its contract (r far above 1) reaches elements, sums and products
 // that no real run reaches. Each such run stops with the error at the step that fails, and how
 // far it printed shows the order of the steps.
-struct StoppedRun {
-    const char* name;
+struct StoppedRun : TableRow {
     std::vector<int> elements;
     ErrorKind error;
     std::size_t stopsOnLine;       // 1: in the first pass, 2: in the second
     std::size_t printedOnThatLine; // elements printed on that line before the error
 };
-
-void PrintTo(const StoppedRun& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class RunArrayExerciseStops : public testing::TestWithParam<StoppedRun> {};
 
@@ -216,36 +207,36 @@ TEST_P(RunArrayExerciseStops, atTheFailingStepWithWhatCameBeforeStillPrinted)
 INSTANTIATE_TEST_SUITE_P(
     PastTheContract, RunArrayExerciseStops,
     testing::Values(
-        StoppedRun{"elementPast32767StopsTheFirstPass",
+        StoppedRun{{"elementPast32767StopsTheFirstPass"},
                    {1, 2, 3, 32768},
                    ErrorKind::Overflow, 1, 3},
-        StoppedRun{"elementBelowMinus32768StopsTheFirstPass",
+        StoppedRun{{"elementBelowMinus32768StopsTheFirstPass"},
                    {1, 2, 3, 4, 5, -32769},
                    ErrorKind::Overflow, 1, 5},
         // SumAll overflows on an even element: it is added before the element is printed.
-        StoppedRun{"sumAllOverflowsBeforeThePrint",
+        StoppedRun{{"sumAllOverflowsBeforeThePrint"},
                    {20001, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                    ErrorKind::Overflow, 2, 1},
         // SumAll stays at 19999; SumEven overflows after its element is printed.
-        StoppedRun{"sumEvenOverflowsAfterThePrint",
+        StoppedRun{{"sumEvenOverflowsAfterThePrint"},
                    {20000, -20001, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                    ErrorKind::Overflow, 2, 3},
         // ProductAll is multiplied after an even element is printed...
-        StoppedRun{"productAllOverflowsAfterAnEvenElementIsPrinted",
+        StoppedRun{{"productAllOverflowsAfterAnEvenElementIsPrinted"},
                    {32767, -32767, 32767, -32767, 32767, -32767, 32767, -32767, 32766,
                     0, 0, 0, 0, 0, 0},
                    ErrorKind::FloatOverflow, 2, 9},
         // ...and before an odd one is.
-        StoppedRun{"productAllOverflowsBeforeAnOddElementIsPrinted",
+        StoppedRun{{"productAllOverflowsBeforeAnOddElementIsPrinted"},
                    {32767, -32767, 32767, -32767, 32767, -32767, 32767, -32767, 32767,
                     0, 0, 0, 0, 0, 0},
                    ErrorKind::FloatOverflow, 2, 8},
         // The leading 0 holds ProductAll at 0; ProductOdd overflows after its element is printed.
-        StoppedRun{"productOddOverflowsAfterThePrint",
+        StoppedRun{{"productOddOverflowsAfterThePrint"},
                    {0, 32767, -32767, 32767, -32767, 32767, -32767, 32767, -32767, 32767,
                     0, 0, 0, 0, 0},
                    ErrorKind::FloatOverflow, 2, 10}),
-    [](const testing::TestParamInfo<StoppedRun>& row) { return std::string(row.param.name); });
+    rowName);
 // clang-format on
 
 TEST(RunArrayExercise, twoRunsDrawTwoArraysOneBlockUnderTheOther)

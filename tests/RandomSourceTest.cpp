@@ -68,6 +68,18 @@ TEST(ClockSeededRandomSource, twoReseedsOnTheSameClockReadingStartDifferentSeque
     EXPECT_NE(draw(random, 15), firstRun);
 }
 
+// So that two starts of the program draw different first arrays.
+TEST(ClockSeededRandomSource, theClockReadingDecidesTheSequenceAReseedStarts)
+{
+    const auto firstRunOn = [](std::uint64_t reading) {
+        runtime::ClockSeededRandomSource random([reading] { return reading; });
+        random.reseed();
+        return draw(random, 15);
+    };
+    EXPECT_EQ(firstRunOn(1'700'000'000), firstRunOn(1'700'000'000));
+    EXPECT_NE(firstRunOn(1'700'000'000), firstRunOn(1'700'000'001));
+}
+
 TEST(ClockSeededRandomSource, reseedsInImmediateSuccessionOnTheRealClockDiffer)
 {
     runtime::ClockSeededRandomSource random;
