@@ -2,6 +2,8 @@
 #include "form/StoredDescription.h"
 #include "form/Windows1251.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,17 +56,11 @@ TEST(Windows1251, decodesTheWholeCyrillicAlphabet)
               u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё");
 }
 
-struct Damage {
-    const char* name;
+struct Damage : testing_support::TableRow {
     std::string from; // a piece of the stored description
     std::string to;   // what it becomes
     std::string says; // a piece of the message that must name the fault
 };
-
-void PrintTo(const Damage& damage, std::ostream* out)
-{
-    *out << damage.name;
-}
 
 class DamagedDescription : public testing::TestWithParam<Damage> {};
 
@@ -104,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"unsupportedPosition", "start-up-position = 3", "start-up-position = 2",
                "коды 0 и 3"},
         Damage{"brokenHeader", "[Command1]", "[Command1", "квадратных скобках"}),
-    [](const testing::TestParamInfo<Damage>& row) { return std::string(row.param.name); });
+    testing_support::rowName);
 
 TEST(FormDescription, anEmptyDescriptionIsRefused)
 {

@@ -1,6 +1,8 @@
 #include "form/PrintedText.h"
 #include "runtime/RuntimeError.h"
 
+#include "TableRow.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -149,17 +151,11 @@ TEST(PrintedText, theNewTextAreaCoversWhatWasPrintedSinceItWasLastTaken)
     EXPECT_TRUE(printed.takeNewTextArea().isEmpty());
 }
 
-struct Visited {
-    const char* name;
+struct Visited : testing_support::TableRow {
     PrintedText::Area area;
     std::size_t firstRun;
     std::vector<std::size_t> runs;
 };
-
-void PrintTo(const Visited& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class RunsInAnArea : public testing::TestWithParam<Visited> {};
 
@@ -192,6 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Visited{"beyondTheOverhang", {33, 0, 100, 100}, 0, {}},
                     Visited{"fromTheFourthRun", {0, 0, 100, 100}, 3, {3, 4, 5}},
                     Visited{"belowEverything", {0, 60, 100, 100}, 0, {}}),
-    [](const testing::TestParamInfo<Visited>& row) { return std::string(row.param.name); });
+    testing_support::rowName);
 
 } // namespace
