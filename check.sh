@@ -13,6 +13,5 @@ ctest --test-dir "$project_root/build" --output-on-failure -j "$build_jobs"
 cmake -S "$project_root" -B "$project_root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
     -DARRAY_ELEMENTS_SANITIZE=ON -DARRAY_ELEMENTS_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # Only what those tests run: the program and the end-to-end probe are not built a second time.
-cmake --build "$project_root/build-sanitize" -j "$build_jobs" --target runtimeTests exerciseTests \
-    formTests FormWindowTest PrintAreaTest
+cmake --build "$project_root/build-sanitize" -j "$build_jobs" --target unitAndWidgetTests
 ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$build_jobs" -L 'unit|widget'
