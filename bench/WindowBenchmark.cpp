@@ -1,8 +1,8 @@
 // The window's costs on Qt's offscreen platform: a press handled and painted, a repaint after
 // many presses against one after a single press, and resident memory after many presses.
-#include "FormDescription.h"
 #include "FormWindow.h"
-#include "FormsApplication.h"
+#include "form/FormDescription.h"
+#include "form/StoredDescription.h"
 #include "exercise/ArrayExercise.h"
 #include "runtime/ClockSeededRandomSource.h"
 
@@ -19,17 +19,17 @@ namespace {
 
 struct Program {
     runtime::ClockSeededRandomSource random;
-    std::unique_ptr<forms::FormWindow> window;
+    std::unique_ptr<window::FormWindow> window;
     QPushButton* button = nullptr;
 
     Program()
     {
-        const forms::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [this](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, random);
              }}};
-        window = std::make_unique<forms::FormWindow>(
-            forms::parseFormDescription(forms::storedDescription()), handlers);
+        window = std::make_unique<window::FormWindow>(
+            form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
         button = window->findChild<QPushButton*>(QStringLiteral("Command1"));
         QApplication::processEvents();

@@ -26,7 +26,8 @@ using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
 constexpr double valueCount = 28.0;
 constexpr double lowestValueOffset = 7.0;
 
-// The four item lists the exercise prints.
+// The item lists the exercise prints: one element, the end of a line, and a label followed by
+// the result that ends its line (an integer sum or a single-precision product).
 std::array<PrintItem, 1> elementList(std::int16_t value)
 {
     return {{{value, Separator::StayOnLine}}};
@@ -34,20 +35,17 @@ std::array<PrintItem, 1> elementList(std::int16_t value)
 
 constexpr std::array<PrintItem, 1> lineEndList{{{std::monostate{}, Separator::EndLine}}};
 
-std::array<PrintItem, 2> labelledSum(std::u16string_view label, std::int16_t sum)
+std::array<PrintItem, 2> labelledResult(std::u16string_view label, PrintValue result)
 {
-    return {{{label, Separator::StayOnLine}, {sum, Separator::EndLine}}};
-}
-
-std::array<PrintItem, 2> labelledProduct(std::u16string_view label, float product)
-{
-    return {{{label, Separator::StayOnLine}, {product, Separator::EndLine}}};
+    return {{{label, Separator::StayOnLine}, {result, Separator::EndLine}}};
 }
 
 std::int16_t drawElement(runtime::RandomSource& random)
 {
-    // The product is formed in double, never rounded to single, so that the largest r below 1
-    // still floors to 27 and not to 28.
+    // The product is formed in double, never rounded to single: in single precision the
+    // rounding carries some r just below a slot's upper edge into the next slot. Of the 2^24
+    // values a 24-bit generator gives, eight would change element so, 0x1.924924p-2 among them
+    // (3 in double, 4 in single).
     const double scaled = multiplyChecked(static_cast<double>(random.next()), valueCount);
     return runtime::toInt16Checked(runtime::subtractChecked(std::floor(scaled), lowestValueOffset));
 }
@@ -63,7 +61,7 @@ bool isEven(std::int16_t value)
 
 void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
 {
-    random.reseedFromClock();
+    random.reseed();
     ElementArray Elements;
 
     surface.setFontBold(true);
@@ -99,10 +97,10 @@ void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
     surface.print(lineEndList);
 
     surface.setForeColor(look::black);
-    surface.print(labelledSum(look::sumAllLabel, SumAll));
-    surface.print(labelledSum(look::sumEvenLabel, SumEven));
-    surface.print(labelledProduct(look::productAllLabel, ProductAll));
-    surface.print(labelledProduct(look::productOddLabel, ProductOdd));
+    surface.print(labelledResult(look::sumAllLabel, SumAll));
+    surface.print(labelledResult(look::sumEvenLabel, SumEven));
+    surface.print(labelledResult(look::productAllLabel, ProductAll));
+    surface.print(labelledResult(look::productOddLabel, ProductOdd));
 }
 
 } // namespace exercise

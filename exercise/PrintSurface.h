@@ -21,8 +21,6 @@ using PrintValue = std::variant<std::monostate, std::int16_t, float, std::u16str
 struct PrintItem {
     PrintValue value;
     Separator separator = Separator::StayOnLine;
-
-    friend bool operator==(const PrintItem&, const PrintItem&) = default;
 };
 
 // What the exercise needs from the window it writes on. It says what to print and how it should
@@ -32,7 +30,7 @@ class PrintSurface {
 public:
     virtual ~PrintSurface() = default;
 
-    // Both change only what is printed afterwards.
+    // Each changes only what is printed afterwards; text already printed keeps its look.
     virtual void setFontBold(bool bold) = 0;
     virtual void setFontSize(std::int16_t points) = 0;
     virtual void setForeColor(Color color) = 0;

@@ -15,9 +15,6 @@ class BoundedArray {
     static_assert(First <= Last);
 
 public:
-    static constexpr int first = First;
-    static constexpr int last = Last;
-
     [[nodiscard]] Element& at(int index) { return m_elements[offsetOf(index)]; }
     [[nodiscard]] const Element& at(int index) const { return m_elements[offsetOf(index)]; }
 

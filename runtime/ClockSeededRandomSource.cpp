@@ -32,7 +32,7 @@ std::uint64_t ClockSeededRandomSource::systemClockNanoseconds()
         std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
 }
 
-void ClockSeededRandomSource::reseedFromClock()
+void ClockSeededRandomSource::reseed()
 {
     ++m_reseedCount;
     seed(mix(m_clock()) ^ m_reseedCount);

@@ -21,7 +21,8 @@ public:
     // The clock defaults to the system clock in nanoseconds.
     explicit ClockSeededRandomSource(Clock clock = systemClockNanoseconds);
 
-    void reseedFromClock() override;
+    // Seeds from the clock.
+    void reseed() override;
     [[nodiscard]] float next() override;
 
     // Starts the sequence that belongs to this seed, the same each time.

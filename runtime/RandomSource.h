@@ -8,8 +8,9 @@ class RandomSource {
 public:
     virtual ~RandomSource() = default;
 
-    // Starts a new sequence, seeded from the clock.
-    virtual void reseedFromClock() = 0;
+    // Starts a new sequence, independent of the ones before it. It takes no seed: where the
+    // fresh start comes from is the source's own business.
+    virtual void reseed() = 0;
     // The next value r of the sequence, with 0 <= r < 1.
     [[nodiscard]] virtual float next() = 0;
 };

@@ -1,47 +1,45 @@
 #include "RuntimeError.h"
 
 namespace runtime {
+namespace {
 
-int errorNumber(ErrorKind kind)
+struct ErrorEntry {
+    int number;
+    const char* message;
+};
+
+// The one place that pairs each kind with its number and its text.
+ErrorEntry entryOf(ErrorKind kind)
 {
     switch (kind) {
     case ErrorKind::SubscriptOutOfRange:
-        return 1;
+        return {1, "Индекс за пределами массива"};
     case ErrorKind::Overflow:
-        return 2;
+        return {2, "Переполнение"};
     case ErrorKind::FloatInvalidOperation:
-        return 3;
+        return {3, "Недопустимая операция с плавающей точкой"};
     case ErrorKind::FloatDivisionByZero:
-        return 4;
+        return {4, "Деление на ноль с плавающей точкой"};
     case ErrorKind::FloatOverflow:
-        return 5;
+        return {5, "Переполнение с плавающей точкой"};
     case ErrorKind::FontCallFailed:
-        return 6;
+        return {6, "Не удалось изменить шрифт окна"};
     case ErrorKind::ForeColorCallFailed:
-        return 7;
+        return {7, "Не удалось изменить цвет текста"};
     }
-    return 0;
+    return {0, "Неизвестная ошибка"};
+}
+
+} // namespace
+
+int errorNumber(ErrorKind kind)
+{
+    return entryOf(kind).number;
 }
 
 const char* errorMessage(ErrorKind kind)
 {
-    switch (kind) {
-    case ErrorKind::SubscriptOutOfRange:
-        return "Индекс за пределами массива";
-    case ErrorKind::Overflow:
-        return "Переполнение";
-    case ErrorKind::FloatInvalidOperation:
-        return "Недопустимая операция с плавающей точкой";
-    case ErrorKind::FloatDivisionByZero:
-        return "Деление на ноль с плавающей точкой";
-    case ErrorKind::FloatOverflow:
-        return "Переполнение с плавающей точкой";
-    case ErrorKind::FontCallFailed:
-        return "Не удалось изменить шрифт окна";
-    case ErrorKind::ForeColorCallFailed:
-        return "Не удалось изменить цвет текста";
-    }
-    return "Неизвестная ошибка";
+    return entryOf(kind).message;
 }
 
 RuntimeError::RuntimeError(ErrorKind kind)

@@ -1,10 +1,8 @@
-# Shared by run.sh and check.sh: installs the Debian packages that are missing, through sudo
+# Sourced by run.sh and check.sh: installs the Debian packages that are missing, through sudo
 # when not root, and nothing when all are there.
 
-set -euo pipefail
-
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+build_jobs=$(nproc 2>/dev/null || echo 2)
 
 # What building and running the program needs.
 program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)

@@ -1,78 +1,78 @@
 #include "exercise/ArrayExercise.h"
 #include "RecordingSurface.h"
+#include "TableRow.h"
 #include "runtime/RuntimeError.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace {
 
-using exercise::Color;
+using runtime::ErrorKind;
+using testing_support::colorsOf;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
 using testing_support::RecordingSurface;
+using testing_support::rowName;
+using testing_support::TableRow;
+using testing_support::textOf;
+using testing_support::valuesOf;
 
-constexpr Color red{0x0000FF};
-constexpr Color blue{0xFF0000};
-constexpr Color magenta{0xFF00FF};
-constexpr Color black{0x000000};
+constexpr std::size_t elementCount = 15;
+constexpr std::size_t linesPerRun = 6;
 
-std::vector<int> valuesOf(const std::vector<RecordingSurface::PrintedItem>& line)
-{
-    std::vector<int> values;
-    for (const auto& entry : line) {
-        values.push_back(std::get<std::int16_t>(entry.item.value));
-    }
-    return values;
-}
-
-TEST(RunArrayExercise, drivesTheSurfaceCallByCall)
+RecordingSurface runOnce(const std::vector<float>& random)
 {
     RecordingSurface surface;
-    FixedRandomSource random(randomValuesFor({-7, 20, 0, 3, -4, 5, 12, -1, 8, 7, 2, 9, -6, 15, 1}));
-
-    exercise::RunArrayExercise(surface, random);
-
-    EXPECT_EQ(random.reseeds, 1);
-    // clang-format off
-    const std::vector<std::string> expected = {
-        "bold true", "size 14", "color 0000FF",
-        "print -7 stay", "print 20 stay", "print 0 stay", "print 3 stay", "print -4 stay",
-        "print 5 stay", "print 12 stay", "print -1 stay", "print 8 stay", "print 7 stay",
-        "print 2 stay", "print 9 stay", "print -6 stay", "print 15 stay", "print 1 stay",
-        "print nothing end",
-        "color FF00FF", "print -7 stay",
-        "color FF0000", "print 20 stay",
-        "color FF0000", "print 0 stay",
-        "color FF00FF", "print 3 stay",
-        "color FF0000", "print -4 stay",
-        "color FF00FF", "print 5 stay",
-        "color FF0000", "print 12 stay",
-        "color FF00FF", "print -1 stay",
-        "color FF0000", "print 8 stay",
-        "color FF00FF", "print 7 stay",
-        "color FF0000", "print 2 stay",
-        "color FF00FF", "print 9 stay",
-        "color FF0000", "print -6 stay",
-        "color FF00FF", "print 15 stay",
-        "color FF00FF", "print 1 stay",
-        "print nothing end",
-        "color 000000",
-        "print \"Сумма всех элементов =\" stay, 64 end",
-        "print \"Сумма четных элементов =\" stay, 32 end",
-        "print \"Произведение всех элементов =\" stay, 0f end",
-        "print \"Произведение нечетных элементов =\" stay, 99225f end",
-    };
-    // clang-format on
-    EXPECT_EQ(surface.calls, expected);
+    FixedRandomSource source(random);
+    exercise::RunArrayExercise(surface, source);
+    return surface;
 }
 
-struct RunCase {
-    const char* name;
-    std::vector<float> random;
+std::string parityColors(const std::vector<int>& elements)
+{
+    std::string letters;
+    for (const int element : elements) {
+        letters.push_back(element % 2 == 0 ? 'B' : 'M');
+    }
+    return letters;
+}
+
+// The whole output of one run, as the window shows it.
+TEST(RunArrayExercise, printsSixLinesOfTextInTheirColours)
+{
+    const RecordingSurface surface =
+        runOnce(randomValuesFor({-7, 20, 0, 3, -4, 5, 12, -1, 8, 7, 2, 9, -6, 15, 1}));
+
+    const std::string elements = " -7 20 0 3 -4 5 12 -1 8 7 2 9 -6 15 1";
+    const std::vector<std::string> text = {
+        elements,
+        elements,
+        "Сумма всех элементов = 64",
+        "Сумма четных элементов = 32",
+        "Произведение всех элементов = 0",
+        "Произведение нечетных элементов = 99225",
+    };
+    const std::vector<std::string> colors = {
+        "RRRRRRRRRRRRRRR", "MBBMBMBMBMBMBMM", "KK", "KK", "KK", "KK",
+    };
+    const auto lines = surface.lines();
+    ASSERT_EQ(lines.size(), linesPerRun);
+    for (std::size_t line = 0; line < linesPerRun; ++line) {
+        EXPECT_EQ(textOf(lines[line]), text[line]) << "line " << line + 1;
+        EXPECT_EQ(colorsOf(lines[line]), colors[line]) << "line " << line + 1;
+    }
+    for (const auto& entry : surface.printed) {
+        EXPECT_TRUE(entry.bold);
+        EXPECT_EQ(entry.points, 14);
+    }
+}
+
+struct ResultCase : TableRow {
     std::vector<int> elements;
     int sumAll;
     int sumEven;
@@ -80,132 +80,210 @@ struct RunCase {
     float productOdd;
 };
 
-void PrintTo(const RunCase& runCase, std::ostream* out)
+class RunArrayExerciseResults : public testing::TestWithParam<ResultCase> {};
+
+TEST_P(RunArrayExerciseResults, printsTheElementsByParityAndTheFourResults)
 {
-    *out << runCase.name;
-}
-
-class RunArrayExerciseCases : public testing::TestWithParam<RunCase> {};
-
-// Each run prints six lines in the bold 14-point font: the elements in red, the elements by
-// parity, then the four labelled results in black.
-TEST_P(RunArrayExerciseCases, printsSixLinesWithTheirResults)
-{
-    const RunCase& run = GetParam();
-    RecordingSurface surface;
-    FixedRandomSource random(run.random);
-
-    exercise::RunArrayExercise(surface, random);
+    const ResultCase& row = GetParam();
+    const RecordingSurface surface = runOnce(randomValuesFor(row.elements));
 
     const auto lines = surface.lines();
-    ASSERT_EQ(lines.size(), 6U);
-    EXPECT_EQ(valuesOf(lines[0]), run.elements);
-    EXPECT_EQ(valuesOf(lines[1]), run.elements);
-    for (std::size_t i = 0; i < run.elements.size(); ++i) {
-        EXPECT_EQ(lines[0][i].color, red) << "line 1, element " << i + 1;
-        const Color parity = run.elements[i] % 2 == 0 ? blue : magenta;
-        EXPECT_EQ(lines[1][i].color, parity) << "line 2, element " << i + 1;
-    }
-    for (const auto& entry : surface.printed) {
-        EXPECT_TRUE(entry.bold);
-        EXPECT_EQ(entry.points, 14);
-    }
-    for (std::size_t line = 2; line < 6; ++line) {
-        ASSERT_EQ(lines[line].size(), 2U);
-        EXPECT_EQ(lines[line][0].color, black);
-        EXPECT_EQ(lines[line][1].color, black);
-    }
-    EXPECT_EQ(std::get<std::int16_t>(lines[2][1].item.value), run.sumAll);
-    EXPECT_EQ(std::get<std::int16_t>(lines[3][1].item.value), run.sumEven);
-    EXPECT_EQ(std::get<float>(lines[4][1].item.value), run.productAll);
-    EXPECT_EQ(std::get<float>(lines[5][1].item.value), run.productOdd);
+    ASSERT_EQ(lines.size(), linesPerRun);
+    EXPECT_EQ(valuesOf(lines[1]), row.elements);
+    EXPECT_EQ(colorsOf(lines[1]), parityColors(row.elements));
+    EXPECT_EQ(std::get<std::int16_t>(lines[2].at(1).item.value), row.sumAll);
+    EXPECT_EQ(std::get<std::int16_t>(lines[3].at(1).item.value), row.sumEven);
+    EXPECT_EQ(std::get<float>(lines[4].at(1).item.value), row.productAll);
+    EXPECT_EQ(std::get<float>(lines[5].at(1).item.value), row.productOdd);
 }
 
 // The products below were worked out apart from the program, rounding to single precision after
 // every step.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, RunArrayExerciseCases,
+    EdgeCases, RunArrayExerciseResults,
     testing::Values(
-        RunCase{"zeroIsEvenAndZeroesTheProduct",
-                randomValuesFor({3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
-                {3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                13,
-                2,
-                0.0F,
-                -105.0F},
-        RunCase{"noOddElementLeavesTheOddProductAtOne",
-                randomValuesFor({2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4}),
-                {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4},
-                104,
-                104,
-                -1426902220800.0F,
-                1.0F},
-        RunCase{"noEvenElementLeavesTheEvenSumAtZero",
-                randomValuesFor({-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7}),
-                {-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7},
-                77,
-                0,
-                -481225867264.0F,
-                -481225867264.0F},
-        RunCase{"smallestAndLargestRandomValuesGiveTheEnds",
-                {0.0F, std::nextafter(1.0F, 0.0F), 0.0F, std::nextafter(1.0F, 0.0F), 0.0F,
-                 std::nextafter(1.0F, 0.0F), 0.0F, std::nextafter(1.0F, 0.0F), 0.0F,
-                 std::nextafter(1.0F, 0.0F), 0.0F, std::nextafter(1.0F, 0.0F), 0.0F,
-                 std::nextafter(1.0F, 0.0F), 0.0F},
-                {-7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7},
-                84,
-                140,
-                7378944940572672.0F,
-                5764801.0F},
-        RunCase{"productPastTwoToThe24IsTheStepwiseSingle",
-                randomValuesFor({19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13}),
-                {19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13},
-                229,
-                0,
-                // Exactly 413772433938680531, which rounds once to 4.1377244E+17.
-                413772476372221952.0F,
-                413772476372221952.0F}),
-    [](const testing::TestParamInfo<RunCase>& row) { return std::string(row.param.name); });
+        ResultCase{{"zeroIsEvenAndZeroesTheProduct"},
+                   {3, 0, 5, -7, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                   13, 2, 0.0F, -105.0F},
+        ResultCase{{"noOddElementLeavesTheOddProductAtOne"},
+                   {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, -2, -4, -6, 2, 4},
+                   104, 104, -1426902220800.0F, 1.0F},
+        ResultCase{{"noEvenElementLeavesTheEvenSumAtZero"},
+                   {-7, -5, -3, -1, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, -7},
+                   77, 0, -481225867264.0F, -481225867264.0F},
+        ResultCase{{"theEndsOfTheRange"},
+                   {-7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7, 20, -7},
+                   84, 140, 7378944940572672.0F, 5764801.0F},
+        // Exactly 413772433938680531, which rounds once to 4.1377244E+17.
+        ResultCase{{"productPastTwoToThe24IsTheStepwiseSingle"},
+                   {19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13, 11, 19, 17, 13},
+                   229, 0, 413772476372221952.0F, 413772476372221952.0F}),
+    rowName);
+// clang-format on
 
-TEST(RunArrayExercise, lineOneIsRedAgainAfterARunThatEndedInBlack)
+// floor(r * 28) - 7 with the product formed in double. The r are values a 24-bit generator
+// gives: the two ends, both sides of a slot edge, a product that is a whole number, and every
+// r whose product rounded to single precision would floor into the next element.
+TEST(RunArrayExercise, elementIsTheFloorOfTheDoubleProduct)
 {
-    RecordingSurface surface;
-    std::vector<float> values =
-        randomValuesFor({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-    const std::vector<float> second =
-        randomValuesFor({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    values.insert(values.end(), second.begin(), second.end());
-    FixedRandomSource random(values);
-
-    exercise::RunArrayExercise(surface, random);
-    ASSERT_EQ(surface.color, black);
-    exercise::RunArrayExercise(surface, random);
-
-    EXPECT_EQ(random.reseeds, 2);
-    const auto lines = surface.lines();
-    ASSERT_EQ(lines.size(), 12U);
-    EXPECT_EQ(valuesOf(lines[6]), std::vector<int>(15, 0));
-    for (const auto& entry : lines[6]) {
-        EXPECT_EQ(entry.color, red);
+    struct Draw {
+        float r;
+        int element;
+    };
+    // clang-format off
+    const std::vector<Draw> draws = {
+        {0.0F, -7},
+        {std::nextafter(1.0F, 0.0F), 20},
+        {0x1.24924p-5F, -7},  // 599186 * 2^-24: the product 0.99999952 still floors to 0
+        {0x1.24926p-5F, -6},  // the next value, past the slot's edge
+        {0.25F, 0},           // the product is exactly 7
+        {0x1.924924p-2F, 3},
+        {0x1.124924p-1F, 7},
+        {0x1.492492p-1F, 10},
+        {0x1.5b6db6p-1F, 11},
+        {0x1.924924p-1F, 14},
+        {0x1.a49248p-1F, 15},
+        {0x1.c92492p-1F, 17},
+        {0x1.db6db6p-1F, 18},
+    };
+    // clang-format on
+    std::vector<float> random;
+    std::vector<int> expected;
+    for (const Draw& draw : draws) {
+        random.push_back(draw.r);
+        expected.push_back(draw.element);
     }
+    random.resize(elementCount, 0.0F);
+    expected.resize(elementCount, -7);
+
+    const RecordingSurface surface = runOnce(random);
+
+    EXPECT_EQ(valuesOf(surface.lines().at(0)), expected);
 }
 
-TEST(RunArrayExercise, aValueOutsideTheRandomContractStopsTheRunAtThatElement)
+// A random source that breaks its contract (r far above 1) reaches elements, sums and products
+// that no real run reaches. Each such run stops with the error at the step that fails, and how
+// far it printed shows the order of the steps.
+struct StoppedRun : TableRow {
+    std::vector<int> elements;
+    ErrorKind error;
+    std::size_t stopsOnLine;       // 1: in the first pass, 2: in the second
+    std::size_t printedOnThatLine; // elements printed on that line before the error
+};
+
+class RunArrayExerciseStops : public testing::TestWithParam<StoppedRun> {};
+
+TEST_P(RunArrayExerciseStops, atTheFailingStepWithWhatCameBeforeStillPrinted)
 {
+    const StoppedRun& row = GetParam();
     RecordingSurface surface;
-    std::vector<float> values = randomValuesFor({1, 2, 3});
-    values.push_back(5000.0F);
-    FixedRandomSource random(values);
+    FixedRandomSource random(randomValuesFor(row.elements));
 
     try {
         exercise::RunArrayExercise(surface, random);
         FAIL() << "no error raised";
     } catch (const runtime::RuntimeError& error) {
-        EXPECT_EQ(error.kind(), runtime::ErrorKind::Overflow);
+        EXPECT_EQ(error.kind(), row.error);
     }
-    const std::vector<std::string> expected = {"bold true",    "size 14",      "color 0000FF",
-                                               "print 1 stay", "print 2 stay", "print 3 stay"};
-    EXPECT_EQ(surface.calls, expected);
+
+    const std::vector<int> before(row.elements.begin(),
+                                  row.elements.begin() +
+                                      static_cast<std::ptrdiff_t>(row.printedOnThatLine));
+    const auto lines = surface.lines();
+    ASSERT_EQ(lines.size(), row.stopsOnLine);
+    if (row.stopsOnLine == 1) {
+        EXPECT_EQ(valuesOf(lines[0]), before);
+        EXPECT_EQ(colorsOf(lines[0]), std::string(before.size(), 'R'));
+    } else {
+        EXPECT_EQ(valuesOf(lines[0]), row.elements);
+        EXPECT_EQ(valuesOf(lines[1]), before);
+        EXPECT_EQ(colorsOf(lines[1]), parityColors(before));
+    }
+}
+
+// 32767^8 is about 1.3E+36 and fits in single precision; one more factor near 32767 does not.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    PastTheContract, RunArrayExerciseStops,
+    testing::Values(
+        StoppedRun{{"elementPast32767StopsTheFirstPass"},
+                   {1, 2, 3, 32768},
+                   ErrorKind::Overflow, 1, 3},
+        StoppedRun{{"elementBelowMinus32768StopsTheFirstPass"},
+                   {1, 2, 3, 4, 5, -32769},
+                   ErrorKind::Overflow, 1, 5},
+        // SumAll overflows on an even element: it is added before the element is printed.
+        StoppedRun{{"sumAllOverflowsBeforeThePrint"},
+                   {20001, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                   ErrorKind::Overflow, 2, 1},
+        // SumAll stays at 19999; SumEven overflows after its element is printed.
+        StoppedRun{{"sumEvenOverflowsAfterThePrint"},
+                   {20000, -20001, 20000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                   ErrorKind::Overflow, 2, 3},
+        // ProductAll is multiplied after an even element is printed...
+        StoppedRun{{"productAllOverflowsAfterAnEvenElementIsPrinted"},
+                   {32767, -32767, 32767, -32767, 32767, -32767, 32767, -32767, 32766,
+                    0, 0, 0, 0, 0, 0},
+                   ErrorKind::FloatOverflow, 2, 9},
+        // ...and before an odd one is.
+        StoppedRun{{"productAllOverflowsBeforeAnOddElementIsPrinted"},
+                   {32767, -32767, 32767, -32767, 32767, -32767, 32767, -32767, 32767,
+                    0, 0, 0, 0, 0, 0},
+                   ErrorKind::FloatOverflow, 2, 8},
+        // The leading 0 holds ProductAll at 0; ProductOdd overflows after its element is printed.
+        StoppedRun{{"productOddOverflowsAfterThePrint"},
+                   {0, 32767, -32767, 32767, -32767, 32767, -32767, 32767, -32767, 32767,
+                    0, 0, 0, 0, 0},
+                   ErrorKind::FloatOverflow, 2, 10}),
+    rowName);
+// clang-format on
+
+TEST(RunArrayExercise, twoRunsDrawTwoArraysOneBlockUnderTheOther)
+{
+    const std::vector<int> first = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const std::vector<int> second = {0, -7, 20, 0, -7, 20, 0, -7, 20, 0, -7, 20, 0, -7, 20};
+    std::vector<float> values = randomValuesFor(first);
+    const std::vector<float> secondValues = randomValuesFor(second);
+    values.insert(values.end(), secondValues.begin(), secondValues.end());
+    RecordingSurface surface;
+    FixedRandomSource random(values);
+
+    exercise::RunArrayExercise(surface, random);
+    const auto firstBlock = surface.lines();
+    exercise::RunArrayExercise(surface, random);
+
+    EXPECT_EQ(random.reseeds, 2);
+    const auto lines = surface.lines();
+    ASSERT_EQ(lines.size(), 2 * linesPerRun);
+    for (std::size_t line = 0; line < linesPerRun; ++line) {
+        EXPECT_EQ(textOf(lines[line]), textOf(firstBlock.at(line))) << "line " << line + 1;
+    }
+    EXPECT_EQ(valuesOf(lines[0]), first);
+    EXPECT_EQ(valuesOf(lines[linesPerRun]), second);
+    EXPECT_EQ(valuesOf(lines[linesPerRun + 1]), second);
+}
+
+// What the surface was left with, by the run before or by anything else, does not carry into
+// a run: each sets bold, 14 points and red before it prints.
+TEST(RunArrayExercise, everyRunSetsItsOwnLookWhateverTheSurfaceWasLeftWith)
+{
+    const std::vector<float> values = randomValuesFor(std::vector<int>(2 * elementCount, 1));
+    RecordingSurface surface;
+    FixedRandomSource random(values);
+
+    exercise::RunArrayExercise(surface, random);
+    ASSERT_EQ(surface.color.value, 0x000000U);
+    surface.setFontBold(false);
+    surface.setFontSize(8);
+    const std::size_t firstRunItems = surface.printed.size();
+    exercise::RunArrayExercise(surface, random);
+
+    EXPECT_EQ(colorsOf(surface.lines().at(linesPerRun)), std::string(elementCount, 'R'));
+    for (std::size_t at = firstRunItems; at < surface.printed.size(); ++at) {
+        EXPECT_TRUE(surface.printed[at].bold) << "item " << at;
+        EXPECT_EQ(surface.printed[at].points, 14) << "item " << at;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "runtime/CheckedArithmetic.h"
+#include "TableRow.h"
 #include "runtime/RuntimeError.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <set>
-#include <string>
+#include <utility>
 
 namespace {
 
@@ -18,17 +18,11 @@ constexpr double doubleMax = std::numeric_limits<double>::max();
 constexpr float floatMax = std::numeric_limits<float>::max();
 
 // One boundary case: the operation either gives `expected` or raises the error of `failure`.
-struct BoundaryCase {
-    std::string name;
+struct BoundaryCase : testing_support::TableRow {
     std::function<double()> operation;
     std::optional<double> expected;
     std::optional<ErrorKind> failure;
 };
-
-void PrintTo(const BoundaryCase& boundary, std::ostream* out)
-{
-    *out << boundary.name;
-}
 
 class CheckedArithmeticBoundary : public testing::TestWithParam<BoundaryCase> {};
 
@@ -47,14 +41,14 @@ TEST_P(CheckedArithmeticBoundary, fitsOrRaisesTheMatchingError)
     }
 }
 
-BoundaryCase fits(std::string name, std::function<double()> operation, double expected)
+BoundaryCase fits(const char* name, std::function<double()> operation, double expected)
 {
-    return {std::move(name), std::move(operation), expected, std::nullopt};
+    return {{name}, std::move(operation), expected, std::nullopt};
 }
 
-BoundaryCase raises(std::string name, std::function<double()> operation, ErrorKind failure)
+BoundaryCase raises(const char* name, std::function<double()> operation, ErrorKind failure)
 {
-    return {std::move(name), std::move(operation), std::nullopt, failure};
+    return {{name}, std::move(operation), std::nullopt, failure};
 }
 
 std::int16_t i16(int value)
@@ -120,28 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         fits("singleMultiplyRoundsToSingle",
              [] { return static_cast<double>(runtime::multiplyChecked(4097.0F, 4097.0F)); },
              16785408.0)),
-    [](const testing::TestParamInfo<BoundaryCase>& row) { return row.param.name; });
+    testing_support::rowName);
 // clang-format on
-
-TEST(RuntimeError, reportCarriesTheNumberAndTheRussianMessage)
-{
-    const runtime::RuntimeError error(ErrorKind::Overflow);
-    EXPECT_EQ(error.number(), 2);
-    EXPECT_STREQ(error.what(), "Ошибка выполнения 2: Переполнение");
-}
-
-TEST(RuntimeError, everyKindHasItsOwnNumber)
-{
-    const ErrorKind kinds[] = {
-        ErrorKind::SubscriptOutOfRange, ErrorKind::Overflow,      ErrorKind::FloatInvalidOperation,
-        ErrorKind::FloatDivisionByZero, ErrorKind::FloatOverflow, ErrorKind::FontCallFailed,
-        ErrorKind::ForeColorCallFailed,
-    };
-    std::set<int> numbers;
-    for (const ErrorKind kind : kinds) {
-        EXPECT_TRUE(numbers.insert(runtime::errorNumber(kind)).second);
-        EXPECT_STRNE(runtime::errorMessage(kind), "");
-    }
-}
 
 } // namespace

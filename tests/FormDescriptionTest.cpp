@@ -1,6 +1,8 @@
-#include "FormDescription.h"
-#include "FormsApplication.h"
-#include "Windows1251.h"
+#include "form/FormDescription.h"
+#include "form/StoredDescription.h"
+#include "form/Windows1251.h"
+
+#include "TableRow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,37 +10,37 @@
 
 namespace {
 
-using forms::parseFormDescription;
+using form::parseFormDescription;
 
 std::string storedBytes()
 {
-    const std::string bytes = forms::storedDescription();
+    const std::string bytes(form::storedDescription());
     EXPECT_FALSE(bytes.empty()) << "the description is not built into the program";
     return bytes;
 }
 
 TEST(FormDescription, theStoredDescriptionBuildsTheWindowAndItsButton)
 {
-    const forms::FormDescription form = parseFormDescription(storedBytes());
+    const form::FormDescription form = parseFormDescription(storedBytes());
 
     EXPECT_EQ(form.window.name, "Form1");
     EXPECT_EQ(form.window.caption, u"Работа с элементами массива");
-    EXPECT_EQ(forms::twipsToPixels(form.window.clientWidth), 553);
-    EXPECT_EQ(forms::twipsToPixels(form.window.clientHeight), 350);
-    EXPECT_EQ(form.window.startUpPosition, forms::StartUpPosition::ChosenByWindowSystem);
+    EXPECT_EQ(form::twipsToPixels(form.window.clientWidth), 553);
+    EXPECT_EQ(form::twipsToPixels(form.window.clientHeight), 350);
+    EXPECT_EQ(form.window.startUpPosition, form::StartUpPosition::ChosenByWindowSystem);
 
     ASSERT_EQ(form.buttons.size(), 1U);
-    const forms::ButtonDescription& button = form.buttons.front();
+    const form::ButtonDescription& button = form.buttons.front();
     EXPECT_EQ(button.name, "Command1");
     EXPECT_EQ(button.caption, u"МАССИВ");
-    EXPECT_EQ(forms::twipsToPixels(button.left), 416);
-    EXPECT_EQ(forms::twipsToPixels(button.top), 304);
-    EXPECT_EQ(forms::twipsToPixels(button.width), 121);
-    EXPECT_EQ(forms::twipsToPixels(button.height), 33);
+    EXPECT_EQ(form::twipsToPixels(button.left), 416);
+    EXPECT_EQ(form::twipsToPixels(button.top), 304);
+    EXPECT_EQ(form::twipsToPixels(button.width), 121);
+    EXPECT_EQ(form::twipsToPixels(button.height), 33);
     EXPECT_EQ(button.backColor.red(), 255);
     EXPECT_EQ(button.backColor.green(), 255);
     EXPECT_EQ(button.backColor.blue(), 192);
-    EXPECT_EQ(button.style, forms::ButtonStyle::Graphical);
+    EXPECT_EQ(button.style, form::ButtonStyle::Graphical);
     EXPECT_EQ(button.tabIndex, 0);
     EXPECT_EQ(button.clickHandler, "RunArrayExercise");
 }
@@ -50,21 +52,15 @@ TEST(Windows1251, decodesTheWholeCyrillicAlphabet)
         bytes.push_back(static_cast<char>(byte));
     }
     bytes += "\xA8\xB8"; // Ё ё
-    EXPECT_EQ(forms::decodeWindows1251(bytes).text,
+    EXPECT_EQ(form::decodeWindows1251(bytes).text,
               u"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё");
 }
 
-struct Damage {
-    const char* name;
+struct Damage : testing_support::TableRow {
     std::string from; // a piece of the stored description
     std::string to;   // what it becomes
     std::string says; // a piece of the message that must name the fault
 };
-
-void PrintTo(const Damage& damage, std::ostream* out)
-{
-    *out << damage.name;
-}
 
 class DamagedDescription : public testing::TestWithParam<Damage> {};
 
@@ -78,7 +74,7 @@ TEST_P(DamagedDescription, stopsWithAMessageThatNamesTheFault)
     try {
         (void)parseFormDescription(bytes);
         FAIL() << "the damaged description was accepted";
-    } catch (const forms::DescriptionError& error) {
+    } catch (const form::DescriptionError& error) {
         EXPECT_NE(std::string(error.what()).find(damage.says), std::string::npos) << error.what();
     }
 }
@@ -104,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"unsupportedPosition", "start-up-position = 3", "start-up-position = 2",
                "коды 0 и 3"},
         Damage{"brokenHeader", "[Command1]", "[Command1", "квадратных скобках"}),
-    [](const testing::TestParamInfo<Damage>& row) { return std::string(row.param.name); });
+    testing_support::rowName);
 
 TEST(FormDescription, anEmptyDescriptionIsRefused)
 {
-    EXPECT_THROW((void)parseFormDescription(""), forms::DescriptionError);
+    EXPECT_THROW((void)parseFormDescription(""), form::DescriptionError);
 }
 
 } // namespace

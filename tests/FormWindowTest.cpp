@@ -1,9 +1,10 @@
-#include "FormWindow.h"
 #include "ExitStatus.h"
-#include "FormDescription.h"
-#include "FormsApplication.h"
+#include "FormWindow.h"
 #include "RecordingSurface.h"
+#include "StartUp.h"
 #include "exercise/ArrayExercise.h"
+#include "form/FormDescription.h"
+#include "form/StoredDescription.h"
 
 #include <QApplication>
 #include <QImage>
@@ -93,15 +94,15 @@ class FormWindowTest : public QObject {
 
 private:
     // A fresh window from the stored description whose button runs the exercise on `values`.
-    std::unique_ptr<forms::FormWindow> makeWindow(const std::vector<float>& values)
+    std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const forms::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};
-        auto window = std::make_unique<forms::FormWindow>(
-            forms::parseFormDescription(forms::storedDescription()), handlers);
+        auto window = std::make_unique<window::FormWindow>(
+            form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get())) {
@@ -115,7 +116,7 @@ private:
         return window.findChild<QPushButton*>(QStringLiteral("Command1"));
     }
 
-    static int lineHeight(forms::FormWindow& window, int linesPrinted)
+    static int lineHeight(window::FormWindow& window, int linesPrinted)
     {
         return static_cast<int>(window.printSurface().printPosition().y / linesPrinted);
     }
@@ -131,14 +132,18 @@ private slots:
                 ? qEnvironmentVariable("EXPECTED_DEVICE_PIXEL_RATIO").toDouble()
                 : 1.0;
         QCOMPARE(window->devicePixelRatioF(), expectedRatio);
-        QCOMPARE(window->size(), QSize(553, 350));
+        const form::WindowDescription& described =
+            form::parseFormDescription(form::storedDescription()).window;
+        const QSize clientSize(form::twipsToPixels(described.clientWidth),
+                               form::twipsToPixels(described.clientHeight));
+        QCOMPARE(window->size(), clientSize);
         QCOMPARE(window->windowTitle(), QStringLiteral("Работа с элементами массива"));
         QPushButton* button = command1(*window);
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(416, 304, 121, 33));
         QCOMPARE(button->text(), QStringLiteral("МАССИВ"));
         QCOMPARE(button->accessibleName(), QStringLiteral("МАССИВ"));
-        QCOMPARE(Screenshot(*window).size(), QSize(553, 350) * expectedRatio);
+        QCOMPARE(Screenshot(*window).size(), clientSize * expectedRatio);
     }
 
     void buttonFaceIsPaleYellowAndHasTheFocus()
@@ -205,7 +210,7 @@ private slots:
         const ColorSpan lineOneRed = shot.find(red, 0, line);
         QVERIFY(lineOneRed.count > 50);
         QVERIFY2(lineOneRed.left < 12 && lineOneRed.top < line / 2, "line 1 starts top left");
-        QVERIFY2(lineOneRed.right < 553 - 20, "all fifteen elements fit in the window");
+        QVERIFY2(lineOneRed.right < window->width() - 20, "all fifteen elements fit in the window");
         for (const QRgb other : {blue, magenta, black}) {
             QCOMPARE(shot.find(other, 0, line).count, 0);
         }
@@ -235,12 +240,12 @@ private slots:
 
         QTest::mouseClick(command1(*window), Qt::LeftButton);
         const int line = lineHeight(*window, 6);
-        const QImage firstBlock = Screenshot(*window).region({0, 0, 553, 6 * line});
+        const QImage firstBlock = Screenshot(*window).region({0, 0, window->width(), 6 * line});
         QTest::mouseClick(command1(*window), Qt::LeftButton);
 
         const Screenshot shot(*window);
         QCOMPARE(window->printSurface().printPosition().y, 12 * line);
-        QCOMPARE(shot.region({0, 0, 553, 6 * line}), firstBlock);
+        QCOMPARE(shot.region({0, 0, window->width(), 6 * line}), firstBlock);
         const ColorSpan secondRed = shot.find(red, 6 * line, 7 * line);
         QVERIFY(secondRed.count > 20);
         QVERIFY(secondRed.left < 12);
@@ -252,7 +257,8 @@ private slots:
         const auto window = makeWindow(randomValuesFor(mixedElements));
         QTest::mouseClick(command1(*window), Qt::LeftButton);
         // The printed block alone: the button's focus ring may rightly change on the way.
-        const QRect printed(0, 0, 553, static_cast<int>(window->printSurface().printPosition().y));
+        const QRect printed(0, 0, window->width(),
+                            static_cast<int>(window->printSurface().printPosition().y));
         const QImage before = Screenshot(*window).region(printed);
 
         window->hide();
@@ -270,7 +276,7 @@ private slots:
         std::vector<float> values = randomValuesFor({1, 2, 3});
         values.push_back(5000.0F);
         const auto window = makeWindow(values);
-        QSignalSpy endRequested(window.get(), &forms::FormWindow::endRequested);
+        QSignalSpy endRequested(window.get(), &window::FormWindow::endRequested);
 
         QTest::mouseClick(command1(*window), Qt::LeftButton);
 
@@ -283,21 +289,21 @@ private slots:
 
         report->button(QMessageBox::Ok)->click();
         QCOMPARE(endRequested.count(), 1);
-        QCOMPARE(endRequested.at(0).at(0).toInt(), forms::exitStatus::runtimeError);
+        QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()
     {
         int handlerRuns = 0;
-        const forms::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
         QTimer::singleShot(0, [] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 window->close();
             }
         });
-        const int status = forms::runFormsIn(*qApp, forms::storedDescription(), handlers);
-        QCOMPARE(status, forms::exitStatus::closed);
+        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
+        QCOMPARE(status, window::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
     }
 
@@ -310,8 +316,8 @@ private slots:
                 box->close();
             }
         });
-        const int status = forms::runFormsIn(*qApp, "[Form1]\nkind = window\n", {});
-        QCOMPARE(status, forms::exitStatus::startUpFailed);
+        const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
+        QCOMPARE(status, window::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
     }
 };

@@ -1,4 +1,5 @@
 #include "runtime/NumberText.h"
+#include "TableRow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,12 @@
 
 namespace {
 
-struct TextCase {
-    const char* name;
+using testing_support::TableRow;
+
+struct TextCase : TableRow {
     float value;
     const char* text;
 };
-
-void PrintTo(const TextCase& textCase, std::ostream* out)
-{
-    *out << textCase.name;
-}
 
 class SingleText : public testing::TestWithParam<TextCase> {};
 
@@ -27,19 +24,20 @@ TEST_P(SingleText, showsSevenSignificantDigitsAtMost)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SingleText,
-    testing::Values(TextCase{"one", 1.0F, " 1"}, TextCase{"zero", 0.0F, " 0"},
-                    TextCase{"negativeZeroShowsNoSign", -0.0F, " 0"},
-                    TextCase{"negativeWhole", -5040.0F, " -5040"},
-                    TextCase{"largestPlain", 9999999.0F, " 9999999"},
-                    TextCase{"tenToTheSevenTakesExponent", 1.0e7F, " 1E+07"},
-                    TextCase{"twoToThe24", 16777216.0F, " 1.677722E+07"},
-                    TextCase{"largestProductOfTwenties", 3.2768E+19F, " 3.2768E+19"},
-                    TextCase{"negativeLargeProduct", -481225867264.0F, " -4.812259E+11"},
-                    TextCase{"roundsUpIntoTheNextPower", 9.9999999E+10F, " 1E+11"},
-                    TextCase{"fraction", 0.5F, " 5E-01"},
-                    TextCase{"largestSingle", std::numeric_limits<float>::max(), " 3.402823E+38"},
-                    TextCase{"smallestNormal", std::numeric_limits<float>::min(), " 1.175494E-38"}),
-    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
+    testing::Values(TextCase{{"one"}, 1.0F, " 1"}, TextCase{{"zero"}, 0.0F, " 0"},
+                    TextCase{{"negativeZeroShowsNoSign"}, -0.0F, " 0"},
+                    TextCase{{"negativeWhole"}, -5040.0F, " -5040"},
+                    TextCase{{"largestPlain"}, 9999999.0F, " 9999999"},
+                    TextCase{{"tenToTheSevenTakesExponent"}, 1.0e7F, " 1E+07"},
+                    TextCase{{"twoToThe24"}, 16777216.0F, " 1.677722E+07"},
+                    TextCase{{"largestProductOfTwenties"}, 3.2768E+19F, " 3.2768E+19"},
+                    TextCase{{"negativeLargeProduct"}, -481225867264.0F, " -4.812259E+11"},
+                    TextCase{{"roundsUpIntoTheNextPower"}, 9.9999999E+10F, " 1E+11"},
+                    TextCase{{"fraction"}, 0.5F, " 5E-01"},
+                    TextCase{{"largestSingle"}, std::numeric_limits<float>::max(), " 3.402823E+38"},
+                    TextCase{
+                        {"smallestNormal"}, std::numeric_limits<float>::min(), " 1.175494E-38"}),
+    testing_support::rowName);
 
 TEST(IntegerText, startsWithASpaceBeforeAnySign)
 {

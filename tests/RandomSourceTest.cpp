@@ -62,18 +62,30 @@ TEST(ClockSeededRandomSource, aSeedRepeatsItsSequence)
 TEST(ClockSeededRandomSource, twoReseedsOnTheSameClockReadingStartDifferentSequences)
 {
     runtime::ClockSeededRandomSource random([] { return std::uint64_t{1'700'000'000}; });
-    random.reseedFromClock();
+    random.reseed();
     const std::vector<float> firstRun = draw(random, 15);
-    random.reseedFromClock();
+    random.reseed();
     EXPECT_NE(draw(random, 15), firstRun);
+}
+
+// So that two starts of the program draw different first arrays.
+TEST(ClockSeededRandomSource, theClockReadingDecidesTheSequenceAReseedStarts)
+{
+    const auto firstRunOn = [](std::uint64_t reading) {
+        runtime::ClockSeededRandomSource random([reading] { return reading; });
+        random.reseed();
+        return draw(random, 15);
+    };
+    EXPECT_EQ(firstRunOn(1'700'000'000), firstRunOn(1'700'000'000));
+    EXPECT_NE(firstRunOn(1'700'000'000), firstRunOn(1'700'000'001));
 }
 
 TEST(ClockSeededRandomSource, reseedsInImmediateSuccessionOnTheRealClockDiffer)
 {
     runtime::ClockSeededRandomSource random;
-    random.reseedFromClock();
+    random.reseed();
     const std::vector<float> firstRun = draw(random, 15);
-    random.reseedFromClock();
+    random.reseed();
     EXPECT_NE(draw(random, 15), firstRun);
 }
 

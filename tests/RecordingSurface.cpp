@@ -1,7 +1,7 @@
 #include "RecordingSurface.h"
 
-#include <charconv>
-#include <cstdio>
+#include "runtime/NumberText.h"
+
 #include <string_view>
 
 namespace testing_support {
@@ -22,21 +22,34 @@ std::string utf8(std::u16string_view text)
     return out;
 }
 
-std::string describe(const exercise::PrintItem& item)
+std::string textOf(const exercise::PrintValue& value)
 {
-    std::string text;
-    if (const auto* integer = std::get_if<std::int16_t>(&item.value)) {
-        text = std::to_string(*integer);
-    } else if (const auto* single = std::get_if<float>(&item.value)) {
-        char digits[32];
-        const auto result = std::to_chars(digits, digits + sizeof digits, *single);
-        text = std::string(digits, result.ptr) + "f";
-    } else if (const auto* label = std::get_if<std::u16string_view>(&item.value)) {
-        text = '"' + utf8(*label) + '"';
-    } else {
-        text = "nothing";
+    if (const auto* integer = std::get_if<std::int16_t>(&value)) {
+        return runtime::integerText(*integer);
     }
-    return text + (item.separator == exercise::Separator::EndLine ? " end" : " stay");
+    if (const auto* single = std::get_if<float>(&value)) {
+        return runtime::singleText(*single);
+    }
+    if (const auto* label = std::get_if<std::u16string_view>(&value)) {
+        return utf8(*label);
+    }
+    return {};
+}
+
+char letterOf(exercise::Color color)
+{
+    switch (color.value) {
+    case 0x0000FF:
+        return 'R';
+    case 0xFF0000:
+        return 'B';
+    case 0xFF00FF:
+        return 'M';
+    case 0x000000:
+        return 'K';
+    default:
+        return '?';
+    }
 }
 
 } // namespace
@@ -44,36 +57,28 @@ std::string describe(const exercise::PrintItem& item)
 void RecordingSurface::setFontBold(bool newBold)
 {
     bold = newBold;
-    calls.push_back(newBold ? "bold true" : "bold false");
 }
 
 void RecordingSurface::setFontSize(std::int16_t newPoints)
 {
     points = newPoints;
-    calls.push_back("size " + std::to_string(newPoints));
 }
 
 void RecordingSurface::setForeColor(exercise::Color newColor)
 {
     color = newColor;
-    char text[16];
-    std::snprintf(text, sizeof text, "color %06X", newColor.value);
-    calls.emplace_back(text);
 }
 
 void RecordingSurface::print(std::span<const exercise::PrintItem> items)
 {
-    std::string call = "print";
     for (const exercise::PrintItem& item : items) {
-        call += (call.size() == 5 ? " " : ", ") + describe(item);
         printed.push_back({item, color, bold, points});
     }
-    calls.push_back(call);
 }
 
-std::vector<std::vector<RecordingSurface::PrintedItem>> RecordingSurface::lines() const
+std::vector<RecordingSurface::Line> RecordingSurface::lines() const
 {
-    std::vector<std::vector<PrintedItem>> result(1);
+    std::vector<Line> result(1);
     for (const PrintedItem& entry : printed) {
         if (!std::holds_alternative<std::monostate>(entry.item.value)) {
             result.back().push_back(entry);
@@ -88,11 +93,37 @@ std::vector<std::vector<RecordingSurface::PrintedItem>> RecordingSurface::lines(
     return result;
 }
 
+std::string textOf(const RecordingSurface::Line& line)
+{
+    std::string text;
+    for (const auto& entry : line) {
+        text += textOf(entry.item.value);
+    }
+    return text;
+}
+
+std::string colorsOf(const RecordingSurface::Line& line)
+{
+    std::string letters;
+    for (const auto& entry : line) {
+        letters.push_back(letterOf(entry.color));
+    }
+    return letters;
+}
+
+std::vector<int> valuesOf(const RecordingSurface::Line& line)
+{
+    std::vector<int> values;
+    for (const auto& entry : line) {
+        values.push_back(std::get<std::int16_t>(entry.item.value));
+    }
+    return values;
+}
+
 std::vector<float> randomValuesFor(const std::vector<int>& elements)
 {
     std::vector<float> values;
     for (const int element : elements) {
-        // The middle of the element's slot of [0, 1), well away from either edge.
         values.push_back(static_cast<float>((element + 7 + 0.5) / 28.0));
     }
     return values;

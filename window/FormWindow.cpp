@@ -1,8 +1,10 @@
 #include "FormWindow.h"
 
+#include "ErrorReport.h"
 #include "ExitStatus.h"
-#include "FormDescription.h"
-#include "PlatformLook.h"
+#include "QtConversions.h"
+#include "WindowDefaults.h"
+#include "form/FormDescription.h"
 #include "runtime/RuntimeError.h"
 
 #include <QMessageBox>
@@ -11,32 +13,31 @@
 #include <QPushButton>
 #include <QtMath>
 
-#include <cstdio>
-
-namespace forms {
+namespace window {
 namespace {
 
-QString toQString(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor toQColor(exercise::Color color)
-{
-    return {color.red(), color.green(), color.blue()};
-}
+using form::ButtonDescription;
+using form::ButtonStyle;
+using form::StartUpPosition;
+using form::twipsToPixels;
 
 // A graphical button's face is flat in its back colour whatever the Qt style, so the look is
 // the style sheet's. Pressing darkens the face and sinks the border; focus thickens the border
 // in the focus colour.
+// QColor::darker factors, in percent: the border clearly darker than the face, the pressed face
+// only a little.
+constexpr int borderDarkness = 170;
+constexpr int pressedDarkness = 120;
+
 QString graphicalFace(QColor face)
 {
     return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 0; padding: 0; }"
                           "QPushButton:focus { border: 2px solid %4; }"
                           "QPushButton:pressed { background-color: %5; border-style: inset; }")
-        .arg(face.name(), look::textColor.name(), face.darker(170).name(), look::focusColor.name(),
-             face.darker(120).name());
+        .arg(face.name(), toQColor(defaults::textColor).name(),
+             face.darker(borderDarkness).name(), toQColor(defaults::focusColor).name(),
+             face.darker(pressedDarkness).name());
 }
 
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
@@ -61,18 +62,18 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 
 } // namespace
 
-FormWindow::FormWindow(const FormDescription& description, const ClickHandlers& handlers,
+FormWindow::FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
                        QWidget* parent)
     : QWidget(parent)
-    , m_surface(look::defaultFont(), look::textColor, maximumClientHeight)
+    , m_printArea(QString::fromLatin1(defaults::family), defaults::points, defaults::textColor)
 {
-    const WindowDescription& window = description.window;
+    const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
     setWindowTitle(toQString(window.caption));
-    setWindowIcon(look::programIcon());
-    setFont(look::defaultFont());
+    setWindowIcon(defaults::programIcon());
+    setFont(defaults::font());
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMaximumHeight(maximumClientHeight);
+    setMaximumHeight(form::tallestClientHeight);
     const QSize clientSize(twipsToPixels(window.clientWidth), twipsToPixels(window.clientHeight));
     switch (window.startUpPosition) {
     case StartUpPosition::AtDesignPosition:
@@ -88,7 +89,7 @@ FormWindow::FormWindow(const FormDescription& description, const ClickHandlers& 
     for (const ButtonDescription& buttonDescription : description.buttons) {
         const auto handler = handlers.find(buttonDescription.clickHandler);
         if (handler == handlers.end()) {
-            throw DescriptionError("Описание окна: у кнопки " + buttonDescription.name +
+            throw form::DescriptionError("у кнопки " + buttonDescription.name +
                                    " нет процедуры «" + buttonDescription.clickHandler + "»");
         }
         QPushButton* button = makeButton(buttonDescription, this);
@@ -103,23 +104,22 @@ FormWindow::FormWindow(const FormDescription& description, const ClickHandlers& 
 void FormWindow::run(const ClickHandler& handler)
 {
     try {
-        handler(m_surface);
+        handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
-        update(m_surface.takeNewTextArea());
+        update(m_printArea.takeNewTextArea());
         report(error);
         return;
     }
-    update(m_surface.takeNewTextArea());
+    update(m_printArea.takeNewTextArea());
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)
 {
-    std::fprintf(stderr, "%s: %s\n", look::programName, error.what());
-    auto* box = new QMessageBox(QMessageBox::Critical, windowTitle(),
-                                QString::fromUtf8(error.what()), QMessageBox::Ok, this);
+    const QString message = QString::fromUtf8(error.what());
+    writeErrorLine(message);
+    QMessageBox* box = makeErrorBox(windowTitle(), message, this);
     box->setObjectName(QStringLiteral("runtimeErrorReport"));
     box->setInformativeText(QStringLiteral("Программа будет закрыта."));
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("Закрыть"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
             [this] { emit endRequested(exitStatus::runtimeError); });
@@ -133,13 +133,14 @@ void FormWindow::paintEvent(QPaintEvent* event)
     if (m_printedPixels.size() != pixels || m_printedPixels.devicePixelRatio() != ratio) {
         m_printedPixels = QImage(pixels, QImage::Format_RGB32);
         m_printedPixels.setDevicePixelRatio(ratio);
-        m_printedPixels.fill(look::backgroundColor);
+        m_printedPixels.fill(toQColor(defaults::backgroundColor));
         m_drawnRuns = 0;
     }
-    if (m_drawnRuns < m_surface.keptRunCount()) {
+    const std::size_t keptRuns = m_printArea.surface().runs().size();
+    if (m_drawnRuns < keptRuns) {
         QPainter printed(&m_printedPixels);
-        m_surface.paint(printed, rect(), m_drawnRuns);
-        m_drawnRuns = m_surface.keptRunCount();
+        m_printArea.paint(printed, rect(), m_drawnRuns);
+        m_drawnRuns = keptRuns;
     }
     const QRect exposed = event->rect();
     QPainter painter(this);
@@ -147,4 +148,4 @@ void FormWindow::paintEvent(QPaintEvent* event)
                       QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
 }
 
-} // namespace forms
+} // namespace window

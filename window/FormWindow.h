@@ -1,25 +1,20 @@
 #pragma once
 
-#include "FormPrintSurface.h"
+#include "ClickHandlers.h"
+#include "PrintArea.h"
 
 #include <QImage>
 #include <QWidget>
-
-#include <functional>
-#include <map>
-#include <string>
 
 namespace runtime {
 class RuntimeError;
 }
 
-namespace forms {
-
+namespace form {
 struct FormDescription;
+}
 
-using ClickHandler = std::function<void(exercise::PrintSurface&)>;
-// The procedures a description may bind a button's click to, by name.
-using ClickHandlers = std::map<std::string, ClickHandler, std::less<>>;
+namespace window {
 
 // A window built from its stored description: its client area is a print surface, and each
 // button's click runs the procedure the description binds it to, to the end, on the UI thread.
@@ -30,13 +25,10 @@ class FormWindow final : public QWidget {
 
 public:
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
-    FormWindow(const FormDescription& description, const ClickHandlers& handlers,
+    FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
                QWidget* parent = nullptr);
 
-    [[nodiscard]] FormPrintSurface& printSurface() { return m_surface; }
-
-    // The tallest the client area can be made; nothing printed below it is ever kept.
-    static constexpr int maximumClientHeight = 8640;
+    [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
 
 signals:
     void endRequested(int exitStatus);
@@ -48,7 +40,7 @@ private:
     void run(const ClickHandler& handler);
     void report(const runtime::RuntimeError& error);
 
-    FormPrintSurface m_surface;
+    PrintArea m_printArea;
     // The client area's printed text as pixels, so that a repaint copies what is in sight
     // instead of drawing it again: laying text out and drawing it costs far more. Only what
     // was printed since the last paint is drawn into it.
@@ -56,4 +48,4 @@ private:
     std::size_t m_drawnRuns = 0;
 };
 
-} // namespace forms
+} // namespace window

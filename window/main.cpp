@@ -1,15 +1,17 @@
-#include "FormsApplication.h"
+#include "ClickHandlers.h"
+#include "StartUp.h"
 #include "exercise/ArrayExercise.h"
+#include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
 int main(int argc, char** argv)
 {
     runtime::ClockSeededRandomSource random;
-    const forms::ClickHandlers handlers = {
+    const window::ClickHandlers handlers = {
         {"RunArrayExercise",
          [&random](exercise::PrintSurface& surface) {
              exercise::RunArrayExercise(surface, random);
          }},
     };
-    return forms::runForms(argc, argv, forms::storedDescription(), handlers);
+    return window::runProgram(argc, argv, form::storedDescription(), handlers);
 }

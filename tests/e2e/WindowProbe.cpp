@@ -5,6 +5,10 @@
 //   window-probe blank WINDOW          the client area shows no printed text yet
 //   window-probe printed WINDOW PNG    waits up to 10 s for one press's output, saves a screenshot
 //   window-probe close WINDOW          asks the window to close (WM_DELETE_WINDOW)
+//   window-probe button-centre         where to click the first button, in client pixels
+
+#include "form/FormDescription.h"
+#include "form/StoredDescription.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -101,10 +105,23 @@ int closeWindow(WId window)
     return 0;
 }
 
+// Taken from the program's own description, so the click follows the button wherever it moves.
+int printButtonCentre()
+{
+    const form::ButtonDescription button =
+        form::parseFormDescription(form::storedDescription()).buttons.front();
+    std::printf("%d %d\n", form::twipsToPixels(button.left + button.width / 2),
+                form::twipsToPixels(button.top + button.height / 2));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "button-centre") == 0) {
+        return printButtonCentre();
+    }
     QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 3) {

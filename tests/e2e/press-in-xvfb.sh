@@ -33,8 +33,8 @@ fi
 # The print surface starts empty.
 "$probe" blank "$window"
 
-# Command1 stands at 416, 304 with 121 x 33 pixels in the client area: press its middle.
-xdotool mousemove --window "$window" 476 320 click 1
+read -r button_x button_y < <("$probe" button-centre)
+xdotool mousemove --window "$window" "$button_x" "$button_y" click 1
 "$probe" printed "$window" "$screenshot"
 
 "$probe" close "$window"

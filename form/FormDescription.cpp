@@ -10,7 +10,7 @@
 #include <optional>
 #include <set>
 
-namespace forms {
+namespace form {
 namespace {
 
 constexpr int twipsPerInch = 1440;
@@ -30,7 +30,7 @@ struct DescribedObject {
 
 [[noreturn]] void fail(int line, const std::string& what)
 {
-    throw DescriptionError("Описание окна, строка " + std::to_string(line) + ": " + what);
+    throw DescriptionError(line, what);
 }
 
 std::string_view trimmed(std::string_view text)
@@ -171,7 +171,7 @@ private:
     DescribedObject& m_object;
 };
 
-// Twips, up to a little more than five metres: far beyond any screen, well inside int.
+// Twips, up to about 141 metres: far beyond any screen, well inside int.
 constexpr long largestLength = 8'000'000;
 
 WindowDescription readWindow(DescribedObject& object)
@@ -219,6 +219,16 @@ ButtonDescription readButton(DescribedObject& object, const std::string& windowN
 
 } // namespace
 
+DescriptionError::DescriptionError(const std::string& what)
+    : std::runtime_error(std::string(subject) + ": " + what)
+{
+}
+
+DescriptionError::DescriptionError(int line, const std::string& what)
+    : std::runtime_error(std::string(subject) + ", строка " + std::to_string(line) + ": " + what)
+{
+}
+
 FormDescription parseFormDescription(std::string_view text)
 {
     std::vector<DescribedObject> objects = readObjects(text);
@@ -264,4 +274,4 @@ int twipsToPixels(int twips)
     return static_cast<int>(std::lround(static_cast<double>(twips) * pixelsPerInch / twipsPerInch));
 }
 
-} // namespace forms
+} // namespace form

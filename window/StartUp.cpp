@@ -1,21 +1,21 @@
-#include "FormsApplication.h"
+#include "StartUp.h"
 
+#include "ErrorReport.h"
 #include "ExitStatus.h"
-#include "FormDescription.h"
-#include "PlatformLook.h"
+#include "FormWindow.h"
+#include "WindowDefaults.h"
+#include "form/FormDescription.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontInfo>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
-namespace forms {
+namespace window {
 namespace {
 
 // While the application connects to its display, Qt's own messages are held back: if it cannot
@@ -36,7 +36,7 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
     std::fprintf(stderr,
                  "%s: нет доступа к графическому дисплею (DISPLAY=%s): окно программы "
                  "открыть негде\n",
-                 look::programName, display.isEmpty() ? "не задан" : display.constData());
+                 defaults::programName, display.isEmpty() ? "не задан" : display.constData());
     std::fflush(stderr);
     std::_Exit(exitStatus::startUpFailed);
 }
@@ -51,57 +51,47 @@ void passOnHeldMessages()
 
 void reportStartUpFailure(const QString& message)
 {
-    std::fprintf(stderr, "%s: %s\n", look::programName, message.toUtf8().constData());
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(look::programName), message,
-                    QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Закрыть"));
-    box.exec();
+    writeErrorLine(message);
+    QMessageBox* box = makeErrorBox(QString::fromLatin1(defaults::programName), message, nullptr);
+    box->exec();
+    delete box;
 }
 
 void warnIfDefaultFaceIsMissing()
 {
-    const QFontInfo resolved(look::defaultFont());
-    if (resolved.family() != QLatin1String(look::defaultFamily)) {
+    const QFontInfo resolved(defaults::font());
+    if (resolved.family() != QLatin1String(defaults::family)) {
         std::fprintf(
             stderr, "%s: шрифт %s не установлен (пакет fonts-liberation2), вместо него: %s\n",
-            look::programName, look::defaultFamily, resolved.family().toUtf8().constData());
+            defaults::programName, defaults::family, resolved.family().toUtf8().constData());
     }
 }
 
 } // namespace
 
-std::string storedDescription()
-{
-    QFile file(QStringLiteral(":/forms/Form1.description"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll().toStdString();
-}
-
-int runForms(int& argc, char** argv, std::string_view description, const ClickHandlers& handlers)
+int runProgram(int& argc, char** argv, std::string_view description, const ClickHandlers& handlers)
 {
     passOnHandler = qInstallMessageHandler(startUpMessageHandler);
     QApplication application(argc, argv);
     passOnHeldMessages();
-    QApplication::setApplicationName(QString::fromLatin1(look::programName));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(look::programName));
-    return runFormsIn(application, description, handlers);
+    QApplication::setApplicationName(QString::fromLatin1(defaults::programName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(defaults::programName));
+    return runProgramIn(application, description, handlers);
 }
 
-int runFormsIn(QApplication& application, std::string_view description,
+int runProgramIn(QApplication& application, std::string_view description,
                const ClickHandlers& handlers)
 {
     warnIfDefaultFaceIsMissing();
     try {
-        FormWindow window(parseFormDescription(description), handlers);
+        FormWindow window(form::parseFormDescription(description), handlers);
         QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);
         window.show();
         return QApplication::exec();
-    } catch (const DescriptionError& error) {
+    } catch (const form::DescriptionError& error) {
         reportStartUpFailure(QString::fromUtf8(error.what()));
         return exitStatus::startUpFailed;
     }
 }
 
-} // namespace forms
+} // namespace window

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// The stored description of the program's window: what the forms layer builds at start-up. It
+// The stored description of the program's window: what a window layer builds at start-up. It
 // is data, read and checked before any widget exists, so that a damaged description stops
 // start-up with a message that says what is wrong and where.
-namespace forms {
+namespace form {
 
 enum class StartUpPosition {
     AtDesignPosition,     // code 0: the stored client-left and client-top
@@ -51,9 +51,14 @@ struct FormDescription {
     std::vector<ButtonDescription> buttons; // in tab order
 };
 
+// What is wrong with a description, in Russian, ready to be shown as it stands.
 class DescriptionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DescriptionError(const std::string& what);
+    DescriptionError(int line, const std::string& what);
+
+private:
+    static constexpr std::string_view subject = "Описание окна";
 };
 
 // Raises DescriptionError, in Russian, naming the line and what is wrong on it.
@@ -62,4 +67,4 @@ public:
 // Twips to device-independent pixels: 1440 twips to the inch, 96 such pixels to the inch.
 [[nodiscard]] int twipsToPixels(int twips);
 
-} // namespace forms
+} // namespace form

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace forms {
+namespace form {
 
 // Decodes Windows-1251 bytes to UTF-16. The one byte the code page leaves undefined (0x98) and
 // the control characters are not text: decoding stops there and reports where it stopped.
@@ -16,4 +16,4 @@ struct DecodedText {
 
 [[nodiscard]] DecodedText decodeWindows1251(std::string_view bytes);
 
-} // namespace forms
+} // namespace form

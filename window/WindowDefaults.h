@@ -1,25 +1,28 @@
 #pragma once
 
-#include <QColor>
+#include "exercise/Color.h"
+
 #include <QFont>
 #include <QIcon>
 
-// What the forms layer gives a window before the program changes anything: its face, colours and
+#include <cstdint>
+
+// What the window layer gives a window before the program changes anything: its face, colours and
 // icon. The colours are fixed rather than taken from the desktop theme, because the program
 // prints in fixed colours, black among them, that must stay readable on a dark theme too.
-namespace forms::look {
+namespace window::defaults {
 
 inline constexpr const char* programName = "array-elements";
 // Installed with the program (Debian's fonts-liberation2). Its bold 14-point digits are narrow
 // enough for a whole line of fifteen two-digit elements to fit in the window as it opens.
-inline constexpr const char* defaultFamily = "Liberation Sans";
-inline constexpr int defaultPoints = 10;
+inline constexpr const char* family = "Liberation Sans";
+inline constexpr std::int16_t points = 10;
 
-inline const QColor backgroundColor{0xF0, 0xF0, 0xF0};
-inline const QColor textColor{0x00, 0x00, 0x00};
-inline const QColor focusColor{0x1A, 0x4C, 0xA0};
+inline constexpr exercise::Color backgroundColor{0xF0F0F0};
+inline constexpr exercise::Color textColor{0x000000};
+inline constexpr exercise::Color focusColor{0xA04C1A};
 
-[[nodiscard]] QFont defaultFont();
+[[nodiscard]] QFont font();
 [[nodiscard]] QIcon programIcon();
 
-} // namespace forms::look
+} // namespace window::defaults

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace forms {
+namespace form {
 namespace {
 
 constexpr char16_t undefined = 0;
@@ -52,4 +52,4 @@ DecodedText decodeWindows1251(std::string_view bytes)
     return decoded;
 }
 
-} // namespace forms
+} // namespace form

@@ -1,0 +1,172 @@
+#include "PrintedText.h"
+
+#include "runtime/NumberText.h"
+#include "runtime/RuntimeError.h"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+namespace form {
+namespace {
+
+// Number texts are ASCII, so widening each byte is the whole conversion.
+std::u16string widened(const std::string& ascii)
+{
+    return {ascii.begin(), ascii.end()};
+}
+
+std::u16string itemText(const exercise::PrintValue& value)
+{
+    return std::visit(
+        [](const auto& content) -> std::u16string {
+            using Content = std::decay_t<decltype(content)>;
+            if constexpr (std::is_same_v<Content, std::int16_t>) {
+                return widened(runtime::integerText(content));
+            } else if constexpr (std::is_same_v<Content, float>) {
+                return widened(runtime::singleText(content));
+            } else if constexpr (std::is_same_v<Content, std::u16string_view>) {
+                return std::u16string(content);
+            } else {
+                return {};
+            }
+        },
+        value);
+}
+
+} // namespace
+
+bool PrintedText::Area::intersects(const Area& other) const
+{
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+}
+
+void PrintedText::Area::unite(const Area& other)
+{
+    if (other.isEmpty()) {
+        return;
+    }
+    if (isEmpty()) {
+        *this = other;
+        return;
+    }
+    left = std::min(left, other.left);
+    top = std::min(top, other.top);
+    right = std::max(right, other.right);
+    bottom = std::max(bottom, other.bottom);
+}
+
+PrintedText::PrintedText(TextMetrics& metrics, Font initialFont, exercise::Color initialColor)
+    : m_metrics(metrics)
+    , m_foreColor(initialColor)
+{
+    useFont(initialFont);
+}
+
+void PrintedText::useFont(const Font& font)
+{
+    const auto known = std::find(m_fonts.begin(), m_fonts.end(), font);
+    if (known != m_fonts.end()) {
+        m_currentFont = static_cast<std::uint16_t>(known - m_fonts.begin());
+        return;
+    }
+    m_fonts.push_back(font);
+    m_currentFont = static_cast<std::uint16_t>(m_fonts.size() - 1);
+}
+
+void PrintedText::setFontBold(bool bold)
+{
+    Font font = currentFont();
+    font.bold = bold;
+    useFont(font);
+}
+
+void PrintedText::setFontSize(std::int16_t points)
+{
+    if (points <= 0) {
+        throw runtime::RuntimeError(runtime::ErrorKind::FontCallFailed);
+    }
+    Font font = currentFont();
+    font.points = points;
+    useFont(font);
+}
+
+void PrintedText::setForeColor(exercise::Color color)
+{
+    if ((color.value & 0xFF000000U) != 0) {
+        throw runtime::RuntimeError(runtime::ErrorKind::ForeColorCallFailed);
+    }
+    m_foreColor = color;
+}
+
+void PrintedText::print(std::span<const exercise::PrintItem> items)
+{
+    for (const exercise::PrintItem& item : items) {
+        if (!std::holds_alternative<std::monostate>(item.value)) {
+            place(itemText(item.value));
+        }
+        switch (item.separator) {
+        case exercise::Separator::StayOnLine:
+            break;
+        case exercise::Separator::EndLine:
+            m_position.x = 0;
+            m_position.y += m_metrics.lineHeight(currentFont());
+            break;
+        }
+    }
+}
+
+void PrintedText::place(std::u16string_view text)
+{
+    if (m_position.y >= tallestClientHeight) {
+        m_position.x += m_metrics.advance(text, currentFont());
+        return;
+    }
+    const std::uint32_t number = keep(text);
+    const std::uint64_t key = (std::uint64_t{m_currentFont} << 32U) | number;
+    auto advance = m_advances.find(key);
+    if (advance == m_advances.end()) {
+        advance = m_advances.emplace(key, m_metrics.advance(text, currentFont())).first;
+    }
+    const auto top = static_cast<double>(m_position.y);
+    const Run run{{m_position.x, top, m_position.x + advance->second,
+                   top + m_metrics.textHeight(currentFont())},
+                  number,
+                  m_currentFont,
+                  m_foreColor};
+    m_runs.push_back(run);
+    m_tallestRun = std::max(m_tallestRun, run.bounds.bottom - run.bounds.top);
+    m_newTextArea.unite(run.bounds);
+    m_position.x = run.bounds.right;
+}
+
+std::uint32_t PrintedText::keep(std::u16string_view text)
+{
+    const auto known = m_textNumbers.find(text);
+    if (known != m_textNumbers.end()) {
+        return known->second;
+    }
+    const auto number = static_cast<std::uint32_t>(m_texts.size());
+    m_textNumbers.emplace(m_texts.emplace_back(text), number);
+    return number;
+}
+
+PrintedText::Area PrintedText::takeNewTextArea()
+{
+    return std::exchange(m_newTextArea, Area{});
+}
+
+std::size_t PrintedText::firstRunReaching(double top, std::size_t firstRun) const
+{
+    if (firstRun >= m_runs.size()) {
+        return m_runs.size();
+    }
+    // Tops never decrease, so the runs that can reach down to `top` start at one place.
+    const double earliestTop = top - m_tallestRun;
+    const auto first = std::lower_bound(
+        m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun), m_runs.end(), earliestTop,
+        [](const Run& run, double value) { return run.bounds.top < value; });
+    return static_cast<std::size_t>(first - m_runs.begin());
+}
+
+} // namespace form

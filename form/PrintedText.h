@@ -1,0 +1,138 @@
+#pragma once
+
+#include "exercise/PrintSurface.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace form {
+
+// The tallest a client area can be made, in pixels: twice the height of an 8K screen. Nothing
+// printed below it can ever come into sight, so nothing below it is kept.
+inline constexpr int tallestClientHeight = 8640;
+
+// The window's font as the program sets it. The face is the window layer's choice.
+struct Font {
+    bool bold = false;
+    std::int16_t points = 0;
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+// How wide and tall text is in the window layer's face, in the client area's pixels. Each window
+// layer measures with its own toolkit; the print position depends on nothing else.
+class TextMetrics {
+public:
+    virtual ~TextMetrics() = default;
+
+    [[nodiscard]] virtual double advance(std::u16string_view text, const Font& font) = 0;
+    // From the top of one line to the top of the next.
+    [[nodiscard]] virtual int lineHeight(const Font& font) = 0;
+    // How tall a drawn piece of text is, from its top.
+    [[nodiscard]] virtual double textHeight(const Font& font) = 0;
+};
+
+// A client area's print surface, the same under every window layer: printing places each item's
+// text at the print position in the current font and colour and moves the position on, and keeps
+// what was printed so that the window layer can draw it whenever it needs to. It draws nothing.
+//
+// It never erases, scrolls or wraps. Text is kept only above tallestClientHeight; below that the
+// print position still advances exactly, but nothing is stored, so memory stays flat however
+// much is printed.
+class PrintedText final : public exercise::PrintSurface {
+public:
+    struct Position {
+        double x = 0;
+        std::int64_t y = 0;
+    };
+
+    struct Area {
+        double left = 0;
+        double top = 0;
+        double right = 0; // exclusive
+        double bottom = 0;
+
+        [[nodiscard]] bool isEmpty() const { return right <= left || bottom <= top; }
+        [[nodiscard]] bool intersects(const Area& other) const;
+        void unite(const Area& other);
+    };
+
+    // One piece of printed text, in the font and colour it was printed in.
+    struct Run {
+        Area bounds;
+        std::uint32_t text = 0; // see textOf()
+        std::uint16_t font = 0; // see fontOf()
+        exercise::Color color;
+    };
+
+    PrintedText(TextMetrics& metrics, Font initialFont, exercise::Color initialColor);
+
+    // A size of no points, or a colour that is not 0x00BBGGRR, fails the call.
+    void setFontBold(bool bold) override;
+    void setFontSize(std::int16_t points) override;
+    void setForeColor(exercise::Color color) override;
+    void print(std::span<const exercise::PrintItem> items) override;
+
+    [[nodiscard]] Position printPosition() const { return m_position; }
+    [[nodiscard]] const Font& currentFont() const { return m_fonts[m_currentFont]; }
+    [[nodiscard]] exercise::Color foreColor() const { return m_foreColor; }
+
+    // In the order printed, so their tops never decrease.
+    [[nodiscard]] const std::vector<Run>& runs() const { return m_runs; }
+    [[nodiscard]] std::u16string_view textOf(const Run& run) const { return m_texts[run.text]; }
+    [[nodiscard]] const Font& fontOf(const Run& run) const { return m_fonts[run.font]; }
+    // Every kept text has a number below this, so a window layer can keep what it derives from
+    // each text (its shaped glyphs, say) in a plain array.
+    [[nodiscard]] std::size_t keptTextCount() const { return m_texts.size(); }
+
+    // The runs, from the one numbered firstRun on, whose bounds widened by `overhang` on each
+    // side reach into `area`: a glyph may be drawn a little past its advance.
+    template <typename Visit>
+    void forEachRunIn(const Area& area, double overhang, std::size_t firstRun, Visit visit) const
+    {
+        for (std::size_t at = firstRunReaching(area.top, firstRun); at < m_runs.size(); ++at) {
+            const Run& run = m_runs[at];
+            if (run.bounds.top >= area.bottom) {
+                return;
+            }
+            const Area widened{run.bounds.left - overhang, run.bounds.top,
+                               run.bounds.right + overhang, run.bounds.bottom};
+            if (widened.intersects(area)) {
+                visit(run);
+            }
+        }
+    }
+
+    // The area that text printed since the last call covers, for the window to draw once rather
+    // than once for every piece of text.
+    [[nodiscard]] Area takeNewTextArea();
+
+private:
+    [[nodiscard]] std::size_t firstRunReaching(double top, std::size_t firstRun) const;
+    void useFont(const Font& font);
+    void place(std::u16string_view text);
+    [[nodiscard]] std::uint32_t keep(std::u16string_view text);
+
+    TextMetrics& m_metrics;
+    std::vector<Font> m_fonts;
+    std::uint16_t m_currentFont = 0;
+    exercise::Color m_foreColor;
+    Position m_position;
+
+    std::vector<Run> m_runs;
+    double m_tallestRun = 0;
+    Area m_newTextArea;
+
+    // Only texts of kept runs, so these stay as bounded as the runs are. Measuring is what
+    // printing costs, and the same few texts come back on every press: each kept text is
+    // measured once in each font.
+    std::deque<std::u16string> m_texts; // a deque, so the keys below stay valid as it grows
+    std::unordered_map<std::u16string_view, std::uint32_t> m_textNumbers;
+    std::unordered_map<std::uint64_t, double> m_advances; // by font and text number
+};
+
+} // namespace form

@@ -1,0 +1,193 @@
+#include "form/PrintedText.h"
+#include "runtime/RuntimeError.h"
+
+#include "TableRow.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using exercise::PrintItem;
+using exercise::Separator;
+using form::PrintedText;
+
+// Every character is as wide as the font's size in points, and bold ones one wider; a line is
+// twice the size: easy to add up by hand, and different for every font.
+class CountingMetrics final : public form::TextMetrics {
+public:
+    double advance(std::u16string_view text, const form::Font& font) override
+    {
+        ++measured;
+        return static_cast<double>(text.size()) * (font.points + (font.bold ? 1 : 0));
+    }
+    int lineHeight(const form::Font& font) override { return 2 * font.points; }
+    double textHeight(const form::Font& font) override { return 1.5 * font.points; }
+
+    int measured = 0;
+};
+
+constexpr form::Font plain{false, 10};
+constexpr exercise::Color black{0};
+
+const std::array<PrintItem, 1> lineEnd{{{std::monostate{}, Separator::EndLine}}};
+
+std::u16string textAt(const PrintedText& printed, std::size_t run)
+{
+    return std::u16string(printed.textOf(printed.runs().at(run)));
+}
+
+TEST(PrintedText, itemsFollowEachOtherAndEachLineEndStepsByTheCurrentFontsLineHeight)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    printed.setFontBold(true);
+    printed.setFontSize(14);
+
+    const std::array<PrintItem, 3> items{{{std::int16_t{-5}, Separator::StayOnLine},
+                                          {std::u16string_view(u"="), Separator::StayOnLine},
+                                          {16.0F, Separator::EndLine}}};
+    printed.print(items);
+
+    ASSERT_EQ(printed.runs().size(), 3U);
+    EXPECT_EQ(textAt(printed, 0), u" -5");
+    EXPECT_EQ(textAt(printed, 1), u"=");
+    EXPECT_EQ(textAt(printed, 2), u" 16");
+    EXPECT_DOUBLE_EQ(printed.runs()[1].bounds.left, 3 * 15.0);
+    EXPECT_DOUBLE_EQ(printed.runs()[2].bounds.left, 4 * 15.0);
+    EXPECT_DOUBLE_EQ(printed.runs()[2].bounds.bottom, 1.5 * 14);
+    EXPECT_EQ(printed.printPosition().x, 0.0);
+    EXPECT_EQ(printed.printPosition().y, 28);
+
+    // A line end alone moves down in the font of the moment, and nothing is drawn for it.
+    printed.setFontSize(20);
+    printed.print(lineEnd);
+    EXPECT_EQ(printed.printPosition().y, 28 + 40);
+    EXPECT_EQ(printed.runs().size(), 3U);
+}
+
+TEST(PrintedText, eachRunKeepsTheColourAndFontItWasPrintedIn)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    const std::array<PrintItem, 1> seven{{{std::int16_t{7}, Separator::StayOnLine}}};
+    printed.print(seven);
+    printed.setForeColor(exercise::Color{0xFF0000});
+    printed.setFontBold(true);
+    printed.print(seven);
+
+    const auto& runs = printed.runs();
+    EXPECT_EQ(runs[0].color, black);
+    EXPECT_EQ(printed.fontOf(runs[0]), plain);
+    EXPECT_EQ(runs[1].color, exercise::Color{0xFF0000});
+    EXPECT_EQ(printed.fontOf(runs[1]), (form::Font{true, 10}));
+    // One text kept once, measured once in each font.
+    EXPECT_EQ(runs[0].text, runs[1].text);
+    EXPECT_EQ(printed.keptTextCount(), 1U);
+    printed.print(seven);
+    EXPECT_EQ(metrics.measured, 2);
+}
+
+// Below the deepest point a client area can show nothing is kept, but the position keeps
+// counting exactly, so memory stays flat however long the program runs.
+TEST(PrintedText, keepsNothingBelowTheTallestClientArea)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    constexpr std::int16_t lines = 30'000;
+    // A new text on each line: none of them is kept once out of reach.
+    for (std::int16_t line = 0; line < lines; ++line) {
+        const std::array<PrintItem, 1> item{{{line, Separator::EndLine}}};
+        printed.print(item);
+    }
+    const std::size_t linesInReach = (form::tallestClientHeight + 19) / 20;
+    EXPECT_EQ(printed.runs().size(), linesInReach);
+    EXPECT_EQ(printed.keptTextCount(), linesInReach);
+    EXPECT_EQ(printed.printPosition().y, lines * 20);
+    EXPECT_LT(printed.runs().back().bounds.top, form::tallestClientHeight);
+}
+
+TEST(PrintedText, aSizeOfNoPointsOrAColourOutsideTheColourRangeFailsItsCall)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    const auto kindOf = [](auto call) {
+        try {
+            call();
+        } catch (const runtime::RuntimeError& error) {
+            return error.kind();
+        }
+        ADD_FAILURE() << "no error raised";
+        return runtime::ErrorKind::Overflow;
+    };
+    EXPECT_EQ(kindOf([&] { printed.setFontSize(0); }), runtime::ErrorKind::FontCallFailed);
+    EXPECT_EQ(kindOf([&] { printed.setFontSize(-14); }), runtime::ErrorKind::FontCallFailed);
+    EXPECT_EQ(kindOf([&] { printed.setForeColor(exercise::Color{0x01000000}); }),
+              runtime::ErrorKind::ForeColorCallFailed);
+    // A failed call changes nothing.
+    EXPECT_EQ(printed.currentFont(), plain);
+    EXPECT_EQ(printed.foreColor(), black);
+    printed.setForeColor(exercise::Color{0xFFFFFF});
+    EXPECT_EQ(printed.foreColor(), exercise::Color{0xFFFFFF});
+}
+
+TEST(PrintedText, theNewTextAreaCoversWhatWasPrintedSinceItWasLastTaken)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    EXPECT_TRUE(printed.takeNewTextArea().isEmpty());
+    const std::array<PrintItem, 2> line{{{std::u16string_view(u"abc"), Separator::StayOnLine},
+                                         {std::u16string_view(u"de"), Separator::EndLine}}};
+    printed.print(line);
+    printed.print(line);
+    const PrintedText::Area area = printed.takeNewTextArea();
+    EXPECT_DOUBLE_EQ(area.left, 0);
+    EXPECT_DOUBLE_EQ(area.top, 0);
+    EXPECT_DOUBLE_EQ(area.right, 50);
+    EXPECT_DOUBLE_EQ(area.bottom, 20 + 15);
+    EXPECT_TRUE(printed.takeNewTextArea().isEmpty());
+}
+
+struct Visited : testing_support::TableRow {
+    PrintedText::Area area;
+    std::size_t firstRun;
+    std::vector<std::size_t> runs;
+};
+
+class RunsInAnArea : public testing::TestWithParam<Visited> {};
+
+// Three lines of two runs each, 20 pixels apart: "ab" over 0..20 and "c" over 20..30 in x.
+TEST_P(RunsInAnArea, areThoseThatReachIntoItWidenedByTheOverhang)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    const std::array<PrintItem, 2> line{{{std::u16string_view(u"ab"), Separator::StayOnLine},
+                                         {std::u16string_view(u"c"), Separator::EndLine}}};
+    for (int i = 0; i < 3; ++i) {
+        printed.print(line);
+    }
+    std::vector<std::size_t> visited;
+    printed.forEachRunIn(GetParam().area, 2, GetParam().firstRun,
+                         [&](const PrintedText::Run& run) {
+                             visited.push_back(static_cast<std::size_t>(&run - &printed.runs()[0]));
+                         });
+    EXPECT_EQ(visited, GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, RunsInAnArea,
+    testing::Values(Visited{"all", {0, 0, 100, 100}, 0, {0, 1, 2, 3, 4, 5}},
+                    Visited{"secondLineOnly", {0, 21, 100, 39}, 0, {2, 3}},
+                    // Line 1 reaches down to 15, line 2 starts at 20.
+                    Visited{"bottomOfTheFirstLine", {0, 14, 100, 16}, 0, {0, 1}},
+                    Visited{"rightColumn", {25, 0, 100, 100}, 0, {1, 3, 5}},
+                    Visited{"withinTheOverhang", {31, 0, 100, 100}, 0, {1, 3, 5}},
+                    Visited{"beyondTheOverhang", {33, 0, 100, 100}, 0, {}},
+                    Visited{"fromTheFourthRun", {0, 0, 100, 100}, 3, {3, 4, 5}},
+                    Visited{"belowEverything", {0, 60, 100, 100}, 0, {}}),
+    testing_support::rowName);
+
+} // namespace

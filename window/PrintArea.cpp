@@ -1,0 +1,111 @@
+#include "PrintArea.h"
+
+#include "QtConversions.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace window {
+namespace {
+
+// A glyph may be drawn this many pixels past its advance on either side (an italic or bold
+// overhang): text whose bounds come this close to an area is drawn into it too.
+constexpr double glyphOverhang = 2;
+
+QList<QGlyphRun> shape(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    QTextOption noWrap;
+    noWrap.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(noWrap);
+    layout.beginLayout();
+    (void)layout.createLine();
+    layout.endLayout();
+    return layout.glyphRuns();
+}
+
+} // namespace
+
+PrintArea::FontEntry::FontEntry(const form::Font& entryKey, const QFont& entryFont)
+    : key(entryKey)
+    , font(entryFont)
+    , metrics(entryFont)
+{
+}
+
+PrintArea::PrintArea(QString face, std::int16_t initialPoints, exercise::Color initialColor)
+    : m_face(std::move(face))
+    , m_text(*this, form::Font{false, initialPoints}, initialColor)
+{
+}
+
+PrintArea::FontEntry& PrintArea::entryFor(const form::Font& font)
+{
+    const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                    [&](const FontEntry& entry) { return entry.key == font; });
+    if (known != m_fonts.end()) {
+        return *known;
+    }
+    QFont qtFont(m_face, font.points, font.bold ? QFont::Bold : QFont::Normal);
+    qtFont.setStyleHint(QFont::SansSerif);
+    return m_fonts.emplace_back(font, qtFont);
+}
+
+double PrintArea::advance(std::u16string_view text, const form::Font& font)
+{
+    return entryFor(font).metrics.horizontalAdvance(toQString(text));
+}
+
+int PrintArea::lineHeight(const form::Font& font)
+{
+    return static_cast<int>(std::lround(entryFor(font).metrics.lineSpacing()));
+}
+
+double PrintArea::textHeight(const form::Font& font)
+{
+    return entryFor(font).metrics.height();
+}
+
+const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
+{
+    FontEntry& entry = entryFor(m_text.fontOf(run));
+    auto shaped = entry.shaped.find(run.text);
+    if (shaped == entry.shaped.end()) {
+        shaped = entry.shaped.insert(run.text, shape(toQString(m_text.textOf(run)), entry.font));
+    }
+    return *shaped;
+}
+
+QRect PrintArea::takeNewTextArea()
+{
+    const form::PrintedText::Area area = m_text.takeNewTextArea();
+    if (area.isEmpty()) {
+        return {};
+    }
+    const QPoint topLeft(static_cast<int>(std::floor(area.left)),
+                         static_cast<int>(std::floor(area.top)));
+    const QPoint bottomRight(static_cast<int>(std::ceil(area.right)) - 1,
+                             static_cast<int>(std::ceil(area.bottom)) - 1);
+    return QRect(topLeft, bottomRight);
+}
+
+void PrintArea::paint(QPainter& painter, const QRect& area, std::size_t firstRun)
+{
+    const form::PrintedText::Area wanted{static_cast<double>(area.left()),
+                                         static_cast<double>(area.top()),
+                                         static_cast<double>(area.right() + 1),
+                                         static_cast<double>(area.bottom() + 1)};
+    m_text.forEachRunIn(wanted, glyphOverhang, firstRun, [&](const form::PrintedText::Run& run) {
+        painter.setPen(toQColor(run.color));
+        const QPointF topLeft(run.bounds.left, run.bounds.top);
+        for (const QGlyphRun& glyphs : glyphsOf(run)) {
+            painter.drawGlyphRun(topLeft, glyphs);
+        }
+    });
+}
+
+} // namespace window
