@@ -19,6 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One .exe that runs on a bare Windows: the compiler's own runtime (libgcc, libstdc++ and
 # winpthreads) linked in, so it imports nothing but the system's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A release carries no symbols: they would make up most of the .exe.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Built programs run under Wine (see wine-run.sh) in a prefix of the build folder's own, so
 # that builds never share Wine's state, and with Wine's own diagnostics off.

@@ -1,4 +1,4 @@
-# Sourced by run.sh and check.sh: installs the Debian packages that are missing, through sudo
+# Sourced by run.sh, check.sh and build-windows.sh: installs the Debian packages that are missing, through sudo
 # when not root, and nothing when all are there.
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,6 +10,15 @@ program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)
 # client library the probe of the end-to-end test closes windows with, and the .desktop checker.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
                desktop-file-utils)
+# What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads, and
+# GoogleTest's sources, which the Windows build compiles for its tests.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
+# What running the Windows tests needs on top: Wine (64-bit only), the X libraries Wine's X11
+# driver loads at run time, xwininfo to measure the window, and ImageMagick to read screenshots.
+# Wine draws Arial with Liberation Sans, from program_packages.
+windows_test_packages=("${windows_packages[@]}" wine wine64 libxrender1 libxrandr2 libxi6
+                       libxcursor1 x11-utils imagemagick)
+test_packages+=("${windows_test_packages[@]}")
 
 install_missing() {
     local missing=()

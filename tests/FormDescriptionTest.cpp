@@ -1,4 +1,5 @@
 #include "form/FormDescription.h"
+#include "form/ClickHandlers.h"
 #include "form/StoredDescription.h"
 #include "form/Windows1251.h"
 
@@ -105,6 +106,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormDescription, anEmptyDescriptionIsRefused)
 {
     EXPECT_THROW((void)parseFormDescription(""), form::DescriptionError);
+}
+
+// A button bound to a procedure the program does not have stops start-up, naming both.
+TEST(FormDescription, aClickIsBoundOnlyToAProcedureThatExists)
+{
+    const form::ButtonDescription button = parseFormDescription(storedBytes()).buttons.front();
+    int runs = 0;
+    const form::ClickHandlers handlers = {
+        {"RunArrayExercise", [&runs](exercise::PrintSurface&) { ++runs; }}};
+    EXPECT_TRUE(form::clickHandlerOf(button, handlers));
+
+    try {
+        (void)form::clickHandlerOf(button, {{"SomethingElse", handlers.begin()->second}});
+        FAIL() << "no error raised";
+    } catch (const form::DescriptionError& error) {
+        EXPECT_NE(
+            std::string(error.what()).find("у кнопки Command1 нет процедуры «RunArrayExercise»"),
+            std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace

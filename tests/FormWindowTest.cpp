@@ -1,8 +1,8 @@
-#include "ExitStatus.h"
 #include "FormWindow.h"
 #include "RecordingSurface.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
+#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};
@@ -289,13 +289,13 @@ private slots:
 
         report->button(QMessageBox::Ok)->click();
         QCOMPARE(endRequested.count(), 1);
-        QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
+        QCOMPARE(endRequested.at(0).at(0).toInt(), form::exitStatus::runtimeError);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()
     {
         int handlerRuns = 0;
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
         QTimer::singleShot(0, [] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -303,7 +303,7 @@ private slots:
             }
         });
         const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
-        QCOMPARE(status, window::exitStatus::closed);
+        QCOMPARE(status, form::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
     }
 
@@ -317,7 +317,7 @@ private slots:
             }
         });
         const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
-        QCOMPARE(status, window::exitStatus::startUpFailed);
+        QCOMPARE(status, form::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
     }
 };

@@ -1,7 +1,7 @@
 #include "ButtonFace.h"
 
 #include "Dpi.h"
-#include "PlatformLook.h"
+#include "WindowDefaults.h"
 
 #include <algorithm>
 
@@ -43,11 +43,11 @@ void paintButtonFace(HDC dc, const RECT& face, std::wstring_view caption, HFONT 
                      exercise::Color backColor, ButtonState state, UINT dpi)
 {
     const int line = std::max(1, dpi::pixelsFromStandard(1, dpi));
-    fill(dc, face, state.pressed ? darker(backColor, look::pressedDarkening) : backColor);
+    fill(dc, face, state.pressed ? darker(backColor, defaults::pressedDarkness) : backColor);
     if (state.focused) {
-        frame(dc, face, 2 * line, look::focusColor);
+        frame(dc, face, 2 * line, defaults::focusColor);
     } else {
-        frame(dc, face, line, darker(backColor, look::borderDarkening));
+        frame(dc, face, line, darker(backColor, defaults::borderDarkness));
     }
 
     RECT text = face;
@@ -56,7 +56,7 @@ void paintButtonFace(HDC dc, const RECT& face, std::wstring_view caption, HFONT 
     }
     const HGDIOBJ previousFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, look::textColor.value);
+    SetTextColor(dc, defaults::textColor.value);
     DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, previousFont);

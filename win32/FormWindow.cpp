@@ -2,9 +2,10 @@
 
 #include "ButtonFace.h"
 #include "Dpi.h"
-#include "ExitStatus.h"
-#include "PlatformLook.h"
 #include "Resources.h"
+#include "WideText.h"
+#include "WindowDefaults.h"
+#include "form/ExitStatus.h"
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
@@ -18,10 +19,8 @@ namespace {
 
 constexpr const wchar_t* windowClassName = L"ArrayElementsForm";
 constexpr int firstButtonId = 1001;
-// Printed glyphs may reach a little past their advance: repaint a little wider than the text.
-constexpr int glyphOverhang = 2;
 
-const PrintFont defaultFont{false, look::defaultPoints};
+const form::Font buttonFont{false, defaults::points};
 
 HICON programIcon(HINSTANCE instance, int metric)
 {
@@ -51,29 +50,18 @@ RECT clientRect(int width, int height)
     return {0, 0, width, height};
 }
 
-bool intersects(const RECT& one, const RECT& other)
-{
-    RECT common{};
-    return IntersectRect(&common, &one, &other) != FALSE;
-}
-
 } // namespace
 
-FormWindow::FormWindow(HINSTANCE instance, const forms::FormDescription& description,
-                       const ClickHandlers& handlers)
+FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& description,
+                       const form::ClickHandlers& handlers)
     : m_description(description.window)
     , m_fonts(dpi::ofSystem())
-    , m_surface(m_fonts, defaultFont, look::textColor, maximumClientHeight)
-    , m_background(CreateSolidBrush(look::backgroundColor.value))
+    , m_printArea(m_fonts, defaults::points, defaults::textColor)
+    , m_background(CreateSolidBrush(defaults::backgroundColor.value))
 {
-    for (const forms::ButtonDescription& buttonDescription : description.buttons) {
-        const auto handler = handlers.find(buttonDescription.clickHandler);
-        if (handler == handlers.end()) {
-            throw forms::DescriptionError("у кнопки " + buttonDescription.name +
-                                          " нет процедуры «" + buttonDescription.clickHandler +
-                                          "»");
-        }
-        m_buttons.push_back({nullptr, buttonDescription, handler->second});
+    for (const form::ButtonDescription& buttonDescription : description.buttons) {
+        m_buttons.push_back(
+            {nullptr, buttonDescription, form::clickHandlerOf(buttonDescription, handlers)});
     }
 
     registerWindowClass(instance, windowProcedure);
@@ -86,13 +74,13 @@ FormWindow::FormWindow(HINSTANCE instance, const forms::FormDescription& descrip
                                CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                                frame.bottom - frame.top, nullptr, nullptr, instance, this);
     if (m_window == nullptr) {
-        throw forms::DescriptionError("окно " + m_description.name + " не создано");
+        throw form::DescriptionError("окно " + m_description.name + " не создано");
     }
 
     // Buttons come in tab order, so creating them in turn makes that the focus order.
     for (std::size_t index = 0; index < m_buttons.size(); ++index) {
         Button& button = m_buttons[index];
-        const DWORD face = button.description.style == forms::ButtonStyle::Graphical
+        const DWORD face = button.description.style == form::ButtonStyle::Graphical
                                ? DWORD{BS_OWNERDRAW}
                                : DWORD{BS_PUSHBUTTON};
         // The caption is the control's text, so screen readers read it as the button's name.
@@ -135,12 +123,12 @@ void FormWindow::layOut()
     int left = 0;
     int top = 0;
     switch (m_description.startUpPosition) {
-    case forms::StartUpPosition::AtDesignPosition:
+    case form::StartUpPosition::AtDesignPosition:
         // The stored position is the client area's; the frame goes around it.
         left = dpi::pixelsFromTwips(m_description.clientLeft, dotsPerInch) + frame.left;
         top = dpi::pixelsFromTwips(m_description.clientTop, dotsPerInch) + frame.top;
         break;
-    case forms::StartUpPosition::ChosenByWindowSystem:
+    case form::StartUpPosition::ChosenByWindowSystem:
         flags |= SWP_NOMOVE;
         break;
     }
@@ -153,13 +141,13 @@ void FormWindow::placeButtons()
 {
     const UINT dotsPerInch = m_fonts.dpi();
     for (const Button& button : m_buttons) {
-        const forms::ButtonDescription& at = button.description;
+        const form::ButtonDescription& at = button.description;
         SetWindowPos(button.handle, nullptr, dpi::pixelsFromTwips(at.left, dotsPerInch),
                      dpi::pixelsFromTwips(at.top, dotsPerInch),
                      dpi::pixelsFromTwips(at.width, dotsPerInch),
                      dpi::pixelsFromTwips(at.height, dotsPerInch), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(button.handle, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(m_fonts.font(defaultFont)), FALSE);
+                     reinterpret_cast<WPARAM>(m_fonts.font(buttonFont)), FALSE);
     }
 }
 
@@ -312,7 +300,7 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         const RECT tallest = dpi::windowRectFor(
-            clientRect(0, dpi::pixelsFromStandard(maximumClientHeight, m_fonts.dpi())), m_style,
+            clientRect(0, dpi::pixelsFromStandard(form::tallestClientHeight, m_fonts.dpi())), m_style,
             m_extendedStyle, m_fonts.dpi());
         limits->ptMaxTrackSize.y = std::min<LONG>(limits->ptMaxTrackSize.y,
                                                   tallest.bottom - tallest.top);
@@ -339,15 +327,6 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-RECT FormWindow::deviceRect(const KeptText::Bounds& bounds) const
-{
-    const UINT dotsPerInch = m_fonts.dpi();
-    return {static_cast<LONG>(std::floor(bounds.left * dotsPerInch / dpi::standard)),
-            static_cast<LONG>(std::floor(bounds.top * dotsPerInch / dpi::standard)),
-            static_cast<LONG>(std::ceil(bounds.right * dotsPerInch / dpi::standard)),
-            static_cast<LONG>(std::ceil(bounds.bottom * dotsPerInch / dpi::standard))};
-}
-
 void FormWindow::paint(HDC dc, const RECT& area)
 {
     const int width = area.right - area.left;
@@ -361,29 +340,7 @@ void FormWindow::paint(HDC dc, const RECT& area)
     const HGDIOBJ previousBitmap = SelectObject(buffer, pixels);
     SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
     FillRect(buffer, &area, m_background);
-    SetBkMode(buffer, TRANSPARENT);
-    const HGDIOBJ previousFont = GetCurrentObject(buffer, OBJ_FONT);
-
-    const std::vector<KeptText::Run>& runs = m_surface.runs();
-    const double areaTop = dpi::standardFromPixels(area.top, m_fonts.dpi());
-    const double areaBottom = dpi::standardFromPixels(area.bottom, m_fonts.dpi());
-    for (std::size_t index = m_surface.firstRunReaching(areaTop);
-         index < runs.size() && runs[index].bounds.top <= areaBottom; ++index) {
-        const KeptText::Run& run = runs[index];
-        RECT reach = deviceRect(run.bounds);
-        InflateRect(&reach, glyphOverhang, 0);
-        if (!intersects(reach, area)) {
-            continue;
-        }
-        SelectObject(buffer, m_fonts.font(run.font));
-        SetTextColor(buffer, run.color.value);
-        const std::wstring text = wide(run.text);
-        ExtTextOutW(buffer, dpi::pixelsFromStandard(run.bounds.left, m_fonts.dpi()),
-                    dpi::pixelsFromStandard(run.bounds.top, m_fonts.dpi()), 0, nullptr,
-                    text.c_str(), static_cast<UINT>(text.size()), nullptr);
-    }
-
-    SelectObject(buffer, previousFont);
+    m_printArea.paint(buffer, area);
     BitBlt(dc, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
     SelectObject(buffer, previousBitmap);
     DeleteObject(pixels);
@@ -400,63 +357,50 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT& item)
     GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
     const ButtonState state{(item.itemState & ODS_SELECTED) != 0,
                             (item.itemState & ODS_FOCUS) != 0};
-    paintButtonFace(item.hDC, item.rcItem, caption, m_fonts.font(defaultFont),
+    paintButtonFace(item.hDC, item.rcItem, caption, m_fonts.font(buttonFont),
                     drawn->description.backColor, state, m_fonts.dpi());
 }
 
 void FormWindow::click(Button& button)
 {
     try {
-        button.handler(m_surface);
+        button.handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
-        const RECT printed = deviceRect(m_surface.takeNewTextArea());
+        const RECT printed = m_printArea.takeNewTextArea();
         InvalidateRect(m_window, &printed, FALSE);
         report(error);
         return;
     }
-    RECT printed = deviceRect(m_surface.takeNewTextArea());
-    InflateRect(&printed, glyphOverhang, 0);
+    const RECT printed = m_printArea.takeNewTextArea();
     InvalidateRect(m_window, &printed, FALSE);
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)
 {
-    std::fprintf(stderr, "%s: %s\n", look::programNameUtf8, error.what());
+    std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, error.what());
     std::fflush(stderr);
     // What was printed before the error stays in sight under the report.
     UpdateWindow(m_window);
     const std::wstring text = wideFromUtf8(error.what()) + L"\n\nПрограмма будет закрыта.";
     const std::wstring title = wide(m_description.caption);
     MessageBoxW(m_window, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
-    m_exitStatus = exitStatus::runtimeError;
+    m_exitStatus = form::exitStatus::runtimeError;
     DestroyWindow(m_window);
 }
 
-std::string storedDescription()
-{
-    const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(ARRAY_ELEMENTS_FORM_DESCRIPTION),
-                                      RT_RCDATA);
-    if (found == nullptr) {
-        return {};
-    }
-    const HGLOBAL loaded = LoadResource(nullptr, found);
-    const auto* bytes = static_cast<const char*>(LockResource(loaded));
-    return bytes == nullptr ? std::string{} : std::string(bytes, SizeofResource(nullptr, found));
-}
-
-int runForms(HINSTANCE instance, int showCommand, std::string_view description,
-             const ClickHandlers& handlers)
+int runProgram(HINSTANCE instance, int showCommand, std::string_view description,
+               const form::ClickHandlers& handlers)
 {
     try {
-        FormWindow window(instance, forms::parseFormDescription(description), handlers);
+        FormWindow window(instance, form::parseFormDescription(description), handlers);
         window.show(showCommand);
         return window.run();
-    } catch (const forms::DescriptionError& error) {
-        std::fprintf(stderr, "%s: %s\n", look::programNameUtf8, error.what());
+    } catch (const form::DescriptionError& error) {
+        std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, error.what());
         std::fflush(stderr);
         const std::wstring text = wideFromUtf8(error.what());
-        MessageBoxW(nullptr, text.c_str(), look::programName, MB_OK | MB_ICONERROR);
-        return exitStatus::startUpFailed;
+        MessageBoxW(nullptr, text.c_str(), defaults::programName, MB_OK | MB_ICONERROR);
+        return form::exitStatus::startUpFailed;
     }
 }
 

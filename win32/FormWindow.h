@@ -1,15 +1,13 @@
 #pragma once
 
 #include "GdiFonts.h"
-#include "KeptText.h"
-#include "window/FormDescription.h"
+#include "PrintArea.h"
+#include "form/ClickHandlers.h"
+#include "form/FormDescription.h"
 
 #include <windows.h>
 
 #include <exception>
-#include <functional>
-#include <map>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,10 +16,6 @@ class RuntimeError;
 }
 
 namespace win32 {
-
-using ClickHandler = std::function<void(exercise::PrintSurface&)>;
-// The procedures a description may bind a button's click to, by name.
-using ClickHandlers = std::map<std::string, ClickHandler, std::less<>>;
 
 // A top-level window built from its stored description, on the Win32 API: its client area is a
 // print surface, and each button's click runs the procedure the description binds it to, to the
@@ -36,8 +30,8 @@ class FormWindow {
 public:
     // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
     // that is not in handlers.
-    FormWindow(HINSTANCE instance, const forms::FormDescription& description,
-               const ClickHandlers& handlers);
+    FormWindow(HINSTANCE instance, const form::FormDescription& description,
+               const form::ClickHandlers& handlers);
     ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -46,27 +40,23 @@ public:
     // in tab order.
     void show(int showCommand);
 
-    // Runs the event loop until the window is gone; returns the exit status (see ExitStatus.h).
+    // Runs the event loop until the window is gone; returns the exit status (see
+    // form/ExitStatus.h).
     int run();
     // Handles what is waiting in the queue, as the event loop would, and returns.
     void processPendingMessages();
 
     [[nodiscard]] HWND handle() const { return m_window; }
     [[nodiscard]] HWND button(std::string_view name) const;
-    [[nodiscard]] KeptText& printSurface() { return m_surface; }
-    [[nodiscard]] GdiFonts& fonts() { return m_fonts; }
+    [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
     [[nodiscard]] bool closed() const { return m_window == nullptr; }
     [[nodiscard]] int exitStatus() const { return m_exitStatus; }
-
-    // The tallest the client area can be made, in pixels of 96 dpi; nothing printed below it is
-    // ever kept.
-    static constexpr int maximumClientHeight = 8640;
 
 private:
     struct Button {
         HWND handle = nullptr;
-        forms::ButtonDescription description;
-        ClickHandler handler;
+        form::ButtonDescription description;
+        form::ClickHandler handler;
     };
 
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -82,14 +72,13 @@ private:
     void drawItem(const DRAWITEMSTRUCT& item);
     void click(Button& button);
     void report(const runtime::RuntimeError& error);
-    [[nodiscard]] Button* buttonOf(HWND handle);
-    [[nodiscard]] RECT deviceRect(const KeptText::Bounds& bounds) const;
+    [[nodiscard]] Button* buttonOf(HWND child);
 
-    forms::WindowDescription m_description;
+    form::WindowDescription m_description;
     DWORD m_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     DWORD m_extendedStyle = 0;
     GdiFonts m_fonts;
-    KeptText m_surface;
+    PrintArea m_printArea;
     std::vector<Button> m_buttons;
     HWND m_window = nullptr;
     HWND m_focusTarget = nullptr;
@@ -100,12 +89,9 @@ private:
     std::exception_ptr m_escaped;
 };
 
-// The stored description of the program's window, as built into the program.
-[[nodiscard]] std::string storedDescription();
-
 // Starts the program from its window description: builds the window, shows it and runs the
 // event loop until the window is closed. Returns the exit status.
-int runForms(HINSTANCE instance, int showCommand, std::string_view description,
-             const ClickHandlers& handlers);
+int runProgram(HINSTANCE instance, int showCommand, std::string_view description,
+               const form::ClickHandlers& handlers);
 
 } // namespace win32

@@ -1,33 +1,34 @@
 #pragma once
 
-#include "KeptText.h"
+#include "form/PrintedText.h"
 
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace win32 {
 
-// The fonts of one window at its DPI, made once each, and the measuring of text in them in
-// device-independent pixels (96 to the inch), the unit the print position is kept in. A DPI
-// change makes them anew at the new DPI; text keeps its place, only its pixels grow.
-class GdiFonts final : public TextMeasure {
+// The fonts of one window at its DPI, in the window layer's face, each made once, and text
+// measured in them in the DPI's own pixels. A DPI change makes them anew at the new DPI.
+class GdiFonts {
 public:
     explicit GdiFonts(UINT dpi);
 
     [[nodiscard]] UINT dpi() const { return m_dpi; }
     void setDpi(UINT dpi);
 
-    // Owned here and valid until the DPI changes.
-    [[nodiscard]] HFONT font(const PrintFont& font);
-
-    [[nodiscard]] double advance(const PrintFont& font, std::u16string_view text) override;
-    [[nodiscard]] double lineHeight(const PrintFont& font) override;
-    [[nodiscard]] double textHeight(const PrintFont& font) override;
+    // Owned here and valid until the DPI changes. Raises the font call's run-time error when
+    // the window system makes no such font.
+    [[nodiscard]] HFONT font(const form::Font& font);
+    [[nodiscard]] const TEXTMETRICW& metrics(const form::Font& font);
+    [[nodiscard]] int width(std::u16string_view text, const form::Font& font);
 
     // The face the window system chose for the font, which may stand in for the one asked for.
-    [[nodiscard]] std::wstring resolvedFace(const PrintFont& font);
+    [[nodiscard]] std::wstring resolvedFace(const form::Font& font);
 
 private:
     struct FontDeleter {
@@ -37,20 +38,17 @@ private:
         void operator()(HDC dc) const { DeleteDC(dc); }
     };
     struct Entry {
-        PrintFont key;
+        form::Font key;
         std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font;
         TEXTMETRICW metrics{};
     };
 
-    Entry& entry(const PrintFont& font);
+    Entry& entry(const form::Font& font);
 
     UINT m_dpi;
+    // Measuring needs a device context; this one never draws.
     std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> m_measuringDc;
     std::vector<Entry> m_entries;
 };
-
-// Text in Windows' own wide strings: UTF-16 on every Windows.
-[[nodiscard]] std::wstring wide(std::u16string_view text);
-[[nodiscard]] std::wstring wideFromUtf8(std::string_view text);
 
 } // namespace win32

@@ -1,5 +1,7 @@
 #include "FormWindow.h"
 #include "exercise/ArrayExercise.h"
+#include "form/ClickHandlers.h"
+#include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
 #include <windows.h>
@@ -7,11 +9,11 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
     runtime::ClockSeededRandomSource random;
-    const win32::ClickHandlers handlers = {
+    const form::ClickHandlers handlers = {
         {"RunArrayExercise",
          [&random](exercise::PrintSurface& surface) {
              exercise::RunArrayExercise(surface, random);
          }},
     };
-    return win32::runForms(instance, showCommand, win32::storedDescription(), handlers);
+    return win32::runProgram(instance, showCommand, form::storedDescription(), handlers);
 }

@@ -1,9 +1,9 @@
 #include "FormWindow.h"
 
 #include "ErrorReport.h"
-#include "ExitStatus.h"
 #include "QtConversions.h"
 #include "WindowDefaults.h"
+#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "runtime/RuntimeError.h"
 
@@ -62,8 +62,8 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 
 } // namespace
 
-FormWindow::FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
-                       QWidget* parent)
+FormWindow::FormWindow(const form::FormDescription& description,
+                       const form::ClickHandlers& handlers, QWidget* parent)
     : QWidget(parent)
     , m_printArea(QString::fromLatin1(defaults::family), defaults::points, defaults::textColor)
 {
@@ -87,21 +87,16 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
 
     // Buttons come in tab order, so creating them in turn makes that the focus chain.
     for (const ButtonDescription& buttonDescription : description.buttons) {
-        const auto handler = handlers.find(buttonDescription.clickHandler);
-        if (handler == handlers.end()) {
-            throw form::DescriptionError("у кнопки " + buttonDescription.name +
-                                   " нет процедуры «" + buttonDescription.clickHandler + "»");
-        }
+        const form::ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
         QPushButton* button = makeButton(buttonDescription, this);
-        connect(button, &QPushButton::clicked, this,
-                [this, clicked = handler->second] { run(clicked); });
+        connect(button, &QPushButton::clicked, this, [this, clicked = handler] { run(clicked); });
         if (&buttonDescription == &description.buttons.front()) {
             button->setFocus();
         }
     }
 }
 
-void FormWindow::run(const ClickHandler& handler)
+void FormWindow::run(const form::ClickHandler& handler)
 {
     try {
         handler(m_printArea.surface());
@@ -122,7 +117,7 @@ void FormWindow::report(const runtime::RuntimeError& error)
     box->setInformativeText(QStringLiteral("Программа будет закрыта."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
-            [this] { emit endRequested(exitStatus::runtimeError); });
+            [this] { emit endRequested(form::exitStatus::runtimeError); });
     box->open();
 }
 

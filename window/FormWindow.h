@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClickHandlers.h"
 #include "PrintArea.h"
+#include "form/ClickHandlers.h"
 
 #include <QImage>
 #include <QWidget>
@@ -25,7 +25,7 @@ class FormWindow final : public QWidget {
 
 public:
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
-    FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
+    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
                QWidget* parent = nullptr);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void run(const ClickHandler& handler);
+    void run(const form::ClickHandler& handler);
     void report(const runtime::RuntimeError& error);
 
     PrintArea m_printArea;

@@ -1,9 +1,9 @@
 #include "StartUp.h"
 
 #include "ErrorReport.h"
-#include "ExitStatus.h"
 #include "FormWindow.h"
 #include "WindowDefaults.h"
+#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
                  "открыть негде\n",
                  defaults::programName, display.isEmpty() ? "не задан" : display.constData());
     std::fflush(stderr);
-    std::_Exit(exitStatus::startUpFailed);
+    std::_Exit(form::exitStatus::startUpFailed);
 }
 
 void passOnHeldMessages()
@@ -69,7 +69,8 @@ void warnIfDefaultFaceIsMissing()
 
 } // namespace
 
-int runProgram(int& argc, char** argv, std::string_view description, const ClickHandlers& handlers)
+int runProgram(int& argc, char** argv, std::string_view description,
+               const form::ClickHandlers& handlers)
 {
     passOnHandler = qInstallMessageHandler(startUpMessageHandler);
     QApplication application(argc, argv);
@@ -80,7 +81,7 @@ int runProgram(int& argc, char** argv, std::string_view description, const Click
 }
 
 int runProgramIn(QApplication& application, std::string_view description,
-               const ClickHandlers& handlers)
+                 const form::ClickHandlers& handlers)
 {
     warnIfDefaultFaceIsMissing();
     try {
@@ -90,7 +91,7 @@ int runProgramIn(QApplication& application, std::string_view description,
         return QApplication::exec();
     } catch (const form::DescriptionError& error) {
         reportStartUpFailure(QString::fromUtf8(error.what()));
-        return exitStatus::startUpFailed;
+        return form::exitStatus::startUpFailed;
     }
 }
 

@@ -3,11 +3,12 @@
 // pixels the window painted.
 
 #include "ButtonFace.h"
-#include "ExitStatus.h"
 #include "FormWindow.h"
-#include "PlatformLook.h"
 #include "RecordingSurface.h"
+#include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
+#include "form/ExitStatus.h"
+#include "form/StoredDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -181,12 +182,12 @@ protected:
     void makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const win32::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};
         m_window = std::make_unique<win32::FormWindow>(
-            GetModuleHandleW(nullptr), forms::parseFormDescription(win32::storedDescription()),
+            GetModuleHandleW(nullptr), form::parseFormDescription(form::storedDescription()),
             handlers);
         m_window->show(SW_SHOWNORMAL);
         m_window->processPendingMessages();
@@ -209,7 +210,7 @@ protected:
 
     [[nodiscard]] int lineHeight(int linesPrinted) const
     {
-        return static_cast<int>(m_window->printSurface().y()) / linesPrinted;
+        return static_cast<int>(m_window->printSurface().printPosition().y) / linesPrinted;
     }
 
     std::unique_ptr<FixedRandomSource> m_random;
@@ -246,7 +247,7 @@ TEST_F(Win32WindowTest, theButtonHasTheFocusAndAPaleYellowFace)
     // Left of the caption and right of it, inside the border.
     EXPECT_EQ(shot.pixel(8, 16), paleYellow);
     EXPECT_EQ(shot.pixel(112, 10), paleYellow);
-    EXPECT_EQ(shot.pixel(0, 16), win32::look::focusColor.value);
+    EXPECT_EQ(shot.pixel(0, 16), win32::defaults::focusColor.value);
 }
 
 // Pressing darkens the face; without the focus the border is the face's own, darker colour.
@@ -264,10 +265,10 @@ TEST(ButtonFaceTest, showsPressAndFocus)
         COLORREF inside;
     };
     const Row rows[] = {
-        {{false, false}, win32::darker(back, win32::look::borderDarkening).value, paleYellow},
-        {{false, true}, win32::look::focusColor.value, paleYellow},
-        {{true, true}, win32::look::focusColor.value,
-         win32::darker(back, win32::look::pressedDarkening).value},
+        {{false, false}, win32::darker(back, win32::defaults::borderDarkness).value, paleYellow},
+        {{false, true}, win32::defaults::focusColor.value, paleYellow},
+        {{true, true}, win32::defaults::focusColor.value,
+         win32::darker(back, win32::defaults::pressedDarkness).value},
     };
     for (const Row& row : rows) {
         win32::paintButtonFace(memory, face, L"МАССИВ", static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
@@ -277,7 +278,7 @@ TEST(ButtonFaceTest, showsPressAndFocus)
         EXPECT_EQ(GetPixel(memory, 0, 16), row.border);
         EXPECT_EQ(GetPixel(memory, 8, 16), row.inside);
     }
-    EXPECT_NE(win32::darker(back, win32::look::pressedDarkening).value, paleYellow);
+    EXPECT_NE(win32::darker(back, win32::defaults::pressedDarkness).value, paleYellow);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -301,8 +302,8 @@ TEST_P(PressTest, runsTheExerciseOnce)
         key(GetParam().key);
     }
     EXPECT_EQ(m_random->reseeds, 1);
-    EXPECT_EQ(m_window->printSurface().x(), 0.0);
-    EXPECT_GT(m_window->printSurface().y(), 0.0);
+    EXPECT_EQ(m_window->printSurface().printPosition().x, 0.0);
+    EXPECT_GT(m_window->printSurface().printPosition().y, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(MouseSpaceEnter, PressTest,
@@ -371,7 +372,7 @@ TEST_F(Win32WindowTest, aSecondPressPrintsBelowTheFirstAndKeepsIt)
     click();
 
     const Capture shot(m_window->handle());
-    EXPECT_EQ(static_cast<int>(m_window->printSurface().y()), 12 * line);
+    EXPECT_EQ(m_window->printSurface().printPosition().y, 12 * line);
     EXPECT_EQ(shot.region(0, 6 * line), firstBlock);
     const ColorSpan secondRed = shot.find(red, 6 * line, 7 * line);
     EXPECT_GT(secondRed.count, 20);
@@ -384,7 +385,7 @@ TEST_F(Win32WindowTest, printedTextSurvivesHideShowAndResize)
     makeWindow(randomValuesFor(mixedElements));
     click();
     // The printed block alone: the button's focus border may rightly change on the way.
-    const int printedBottom = static_cast<int>(m_window->printSurface().y());
+    const auto printedBottom = static_cast<int>(m_window->printSurface().printPosition().y);
     const std::vector<COLORREF> before = Capture(m_window->handle()).region(0, printedBottom);
 
     ShowWindow(m_window->handle(), SW_HIDE);
@@ -406,7 +407,7 @@ TEST_F(Win32WindowTest, theClientAreaGrowsNoTallerThanWhatIsKept)
     SetWindowPos(m_window->handle(), nullptr, 0, 0, 600, 20'000, SWP_NOMOVE | SWP_NOZORDER);
     RECT client{};
     GetClientRect(m_window->handle(), &client);
-    EXPECT_LE(client.bottom, win32::FormWindow::maximumClientHeight);
+    EXPECT_LE(client.bottom, form::tallestClientHeight);
 }
 
 TEST_F(Win32WindowTest, aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProgram)
@@ -421,14 +422,14 @@ TEST_F(Win32WindowTest, aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProg
     EXPECT_EQ(MessageBoxCloser::text.substr(0, 33), L"Ошибка выполнения 2: Переполнение");
     EXPECT_TRUE(MessageBoxCloser::printedInSight);
     EXPECT_TRUE(m_window->closed());
-    EXPECT_EQ(m_window->run(), win32::exitStatus::runtimeError);
+    EXPECT_EQ(m_window->run(), form::exitStatus::runtimeError);
 }
 
 TEST_F(Win32WindowTest, closingTheWindowEndsTheProgramWithStatusZero)
 {
     makeWindow({});
     PostMessageW(m_window->handle(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(m_window->run(), win32::exitStatus::closed);
+    EXPECT_EQ(m_window->run(), form::exitStatus::closed);
     EXPECT_EQ(m_random->reseeds, 0);
 }
 
@@ -436,15 +437,15 @@ TEST(Win32StartUpTest, aDamagedDescriptionStopsStartUpWithAMessage)
 {
     MessageBoxCloser::arm(nullptr);
     const int status =
-        win32::runForms(GetModuleHandleW(nullptr), SW_SHOWNORMAL, "[Form1]\nkind = window\n", {});
-    EXPECT_EQ(status, win32::exitStatus::startUpFailed);
+        win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, "[Form1]\nkind = window\n", {});
+    EXPECT_EQ(status, form::exitStatus::startUpFailed);
     EXPECT_NE(MessageBoxCloser::text.find(L"нет атрибута «caption»"), std::wstring::npos);
 }
 
 TEST(Win32StartUpTest, theDefaultFaceResolvesToOneWithCyrillic)
 {
     win32::GdiFonts fonts(96);
-    const win32::PrintFont bold14{true, 14};
+    const form::Font bold14{true, 14};
     const std::wstring face = fonts.resolvedFace(bold14);
     // Windows has Arial; under Wine, Liberation Sans takes its place.
     EXPECT_TRUE(face == L"Arial" || face == L"Liberation Sans")
