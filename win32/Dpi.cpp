@@ -16,8 +16,7 @@ Function* user32Function(const char* name)
     if (user32 == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<Function*>(
-        reinterpret_cast<void*>(GetProcAddress(user32, name)));
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
 }
 
 const auto getDpiForWindow = user32Function<decltype(GetDpiForWindow)>("GetDpiForWindow");

@@ -2,6 +2,7 @@
 
 #include "ButtonFace.h"
 #include "Dpi.h"
+#include "ErrorReport.h"
 #include "Resources.h"
 #include "WideText.h"
 #include "WindowDefaults.h"
@@ -10,14 +11,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace win32 {
 namespace {
 
 constexpr const wchar_t* windowClassName = L"ArrayElementsForm";
+constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD windowExtendedStyle = 0;
 constexpr int firstButtonId = 1001;
 
 const form::Font buttonFont{false, defaults::points};
@@ -45,9 +49,12 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure)
     RegisterClassExW(&windowClass);
 }
 
-RECT clientRect(int width, int height)
+// The window's outer rectangle for a client area of this size, at this DPI, with the client
+// area's top left corner at 0, 0.
+RECT frameFor(int clientWidth, int clientHeight, UINT dpi)
 {
-    return {0, 0, width, height};
+    return dpi::windowRectFor({0, 0, clientWidth, clientHeight}, windowStyle, windowExtendedStyle,
+                              dpi);
 }
 
 } // namespace
@@ -65,16 +72,14 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
     }
 
     registerWindowClass(instance, windowProcedure);
-    const RECT frame = dpi::windowRectFor(
-        clientRect(dpi::pixelsFromTwips(m_description.clientWidth, m_fonts.dpi()),
-                   dpi::pixelsFromTwips(m_description.clientHeight, m_fonts.dpi())),
-        m_style, m_extendedStyle, m_fonts.dpi());
+    // Sized once it is there: only then does it know its monitor, and so its DPI.
     const std::wstring caption = wide(m_description.caption);
-    m_window = CreateWindowExW(m_extendedStyle, windowClassName, caption.c_str(), m_style,
-                               CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                               frame.bottom - frame.top, nullptr, nullptr, instance, this);
+    m_window = CreateWindowExW(windowExtendedStyle, windowClassName, caption.c_str(), windowStyle,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                               nullptr, instance, this);
     if (m_window == nullptr) {
-        throw form::DescriptionError("окно " + m_description.name + " не создано");
+        throw std::runtime_error("окно " + m_description.name + " не создано (ошибка Windows " +
+                                 std::to_string(GetLastError()) + ")");
     }
 
     // Buttons come in tab order, so creating them in turn makes that the focus order.
@@ -96,7 +101,6 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
     if (!m_buttons.empty()) {
         m_focusTarget = m_buttons.front().handle;
     }
-    // The window now knows its monitor, and so its own DPI.
     m_fonts.setDpi(dpi::ofWindow(m_window));
     layOut();
 }
@@ -115,10 +119,9 @@ FormWindow::~FormWindow()
 void FormWindow::layOut()
 {
     const UINT dotsPerInch = m_fonts.dpi();
-    const RECT frame = dpi::windowRectFor(
-        clientRect(dpi::pixelsFromTwips(m_description.clientWidth, dotsPerInch),
-                   dpi::pixelsFromTwips(m_description.clientHeight, dotsPerInch)),
-        m_style, m_extendedStyle, dotsPerInch);
+    const RECT frame =
+        frameFor(dpi::pixelsFromTwips(m_description.clientWidth, dotsPerInch),
+                 dpi::pixelsFromTwips(m_description.clientHeight, dotsPerInch), dotsPerInch);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     int left = 0;
     int top = 0;
@@ -146,8 +149,8 @@ void FormWindow::placeButtons()
                      dpi::pixelsFromTwips(at.top, dotsPerInch),
                      dpi::pixelsFromTwips(at.width, dotsPerInch),
                      dpi::pixelsFromTwips(at.height, dotsPerInch), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(button.handle, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(m_fonts.font(buttonFont)), FALSE);
+        SendMessageW(button.handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts.font(buttonFont)),
+                     FALSE);
     }
 }
 
@@ -162,8 +165,9 @@ void FormWindow::show(int showCommand)
 
 HWND FormWindow::button(std::string_view name) const
 {
-    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(),
-                                    [&](const Button& button) { return button.description.name == name; });
+    const auto found = std::find_if(m_buttons.begin(), m_buttons.end(), [&](const Button& button) {
+        return button.description.name == name;
+    });
     return found == m_buttons.end() ? nullptr : found->handle;
 }
 
@@ -174,7 +178,7 @@ FormWindow::Button* FormWindow::buttonOf(HWND child)
     return found == m_buttons.end() ? nullptr : &*found;
 }
 
-bool FormWindow::dispatch(MSG& message)
+void FormWindow::dispatch(MSG& message)
 {
     // The dialog manager's keyboard handling: Tab moves the focus, Space presses the focused
     // button and Enter presses it too, as the default button of the moment.
@@ -185,7 +189,6 @@ bool FormWindow::dispatch(MSG& message)
     if (m_escaped) {
         std::rethrow_exception(std::exchange(m_escaped, nullptr));
     }
-    return true;
 }
 
 int FormWindow::run()
@@ -214,7 +217,8 @@ LRESULT CALLBACK FormWindow::windowProcedure(HWND window, UINT message, WPARAM w
                                              LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->m_window = window;
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -299,11 +303,10 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        const RECT tallest = dpi::windowRectFor(
-            clientRect(0, dpi::pixelsFromStandard(form::tallestClientHeight, m_fonts.dpi())), m_style,
-            m_extendedStyle, m_fonts.dpi());
-        limits->ptMaxTrackSize.y = std::min<LONG>(limits->ptMaxTrackSize.y,
-                                                  tallest.bottom - tallest.top);
+        const RECT tallest = frameFor(
+            0, dpi::pixelsFromStandard(form::tallestClientHeight, m_fonts.dpi()), m_fonts.dpi());
+        limits->ptMaxTrackSize.y =
+            std::min<LONG>(limits->ptMaxTrackSize.y, tallest.bottom - tallest.top);
         limits->ptMaxSize.y = std::min<LONG>(limits->ptMaxSize.y, tallest.bottom - tallest.top);
         return 0;
     }
@@ -377,13 +380,9 @@ void FormWindow::click(Button& button)
 
 void FormWindow::report(const runtime::RuntimeError& error)
 {
-    std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, error.what());
-    std::fflush(stderr);
     // What was printed before the error stays in sight under the report.
     UpdateWindow(m_window);
-    const std::wstring text = wideFromUtf8(error.what()) + L"\n\nПрограмма будет закрыта.";
-    const std::wstring title = wide(m_description.caption);
-    MessageBoxW(m_window, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+    reportError(m_window, wide(m_description.caption), error.what(), L"Программа будет закрыта.");
     m_exitStatus = form::exitStatus::runtimeError;
     DestroyWindow(m_window);
 }
@@ -395,11 +394,9 @@ int runProgram(HINSTANCE instance, int showCommand, std::string_view description
         FormWindow window(instance, form::parseFormDescription(description), handlers);
         window.show(showCommand);
         return window.run();
-    } catch (const form::DescriptionError& error) {
-        std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, error.what());
-        std::fflush(stderr);
-        const std::wstring text = wideFromUtf8(error.what());
-        MessageBoxW(nullptr, text.c_str(), defaults::programName, MB_OK | MB_ICONERROR);
+    } catch (const std::runtime_error& error) {
+        // A damaged description, or a window the system would not make.
+        reportError(nullptr, defaults::programName, error.what());
         return form::exitStatus::startUpFailed;
     }
 }

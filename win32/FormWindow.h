@@ -29,7 +29,7 @@ namespace win32 {
 class FormWindow {
 public:
     // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
-    // that is not in handlers.
+    // that is not in handlers, and std::runtime_error when the system makes no window.
     FormWindow(HINSTANCE instance, const form::FormDescription& description,
                const form::ClickHandlers& handlers);
     ~FormWindow();
@@ -50,7 +50,6 @@ public:
     [[nodiscard]] HWND button(std::string_view name) const;
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
     [[nodiscard]] bool closed() const { return m_window == nullptr; }
-    [[nodiscard]] int exitStatus() const { return m_exitStatus; }
 
 private:
     struct Button {
@@ -64,7 +63,7 @@ private:
     static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    bool dispatch(MSG& message);
+    void dispatch(MSG& message);
 
     void layOut();
     void placeButtons();
@@ -75,8 +74,6 @@ private:
     [[nodiscard]] Button* buttonOf(HWND child);
 
     form::WindowDescription m_description;
-    DWORD m_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-    DWORD m_extendedStyle = 0;
     GdiFonts m_fonts;
     PrintArea m_printArea;
     std::vector<Button> m_buttons;

@@ -1,7 +1,7 @@
 #include "GdiFonts.h"
 
-#include "WindowDefaults.h"
 #include "WideText.h"
+#include "WindowDefaults.h"
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>

@@ -69,8 +69,8 @@ void PrintArea::paint(HDC dc, const RECT& area)
         SetTextColor(dc, run.color.value);
         const std::wstring text = wide(m_text.textOf(run));
         ExtTextOutW(dc, static_cast<int>(std::lround(pixels(run.bounds.left))),
-                    static_cast<int>(std::lround(pixels(run.bounds.top))), 0, nullptr,
-                    text.c_str(), static_cast<UINT>(text.size()), nullptr);
+                    static_cast<int>(std::lround(pixels(run.bounds.top))), 0, nullptr, text.c_str(),
+                    static_cast<UINT>(text.size()), nullptr);
     });
     SelectObject(dc, previousFont);
 }

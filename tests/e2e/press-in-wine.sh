@@ -66,8 +66,9 @@ row_colours() {
         }'
 }
 
-# What one press prints, as bands of rows: line 1 red alone and starting at the top left, line
-# 2 blue and magenta (fifteen elements all of one parity would take 1 chance in 16384), then
+# What one press prints, as bands of rows: line 1 red alone and starting at the top left (its
+# first solid pixel is a minus sign's or a digit's stem, past the leading space), line 2 blue and
+# magenta (fifteen elements all of one parity would take 1 chance in 16384), then
 # four lines of black alone, each band apart from the next.
 printed_problem() {
     awk '
@@ -81,7 +82,7 @@ printed_problem() {
         }
         END {
             if (bands != " red parity black black black black") { print "bands of rows:" bands; exit }
-            if (first_top > 20 || first_left > 12) { print "line 1 starts at " first_left ", " first_top; exit }
+            if (first_top > 20 || first_left > 20) { print "line 1 starts at " first_left ", " first_top; exit }
             if (!blue || !magenta) print "line 2 is not blue and magenta"
         }' "$1"
 }
@@ -94,13 +95,14 @@ fi
 # Command1 stands at 416, 304 with 121 x 33 pixels in the client area: press its middle.
 xdotool mousemove --window "$window" 476 320 click 1
 pressed=$(date +%s%N)
-problem="nothing printed"
+# The window paints a press's six lines at once, from an off-screen copy: once any text is in
+# sight, all of it is.
 for _ in $(seq 40); do
     row_colours "$screenshot" >"$work/after.rows"
-    problem=$(printed_problem "$work/after.rows")
-    [[ -z $problem ]] && break
+    grep -qv ' - ' "$work/after.rows" && break
     sleep 0.25
 done
+problem=$(printed_problem "$work/after.rows")
 [[ -z $problem ]] || fail "after the press: $problem (screenshot: $screenshot)"
 read_back=$(date +%s%N)
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,11 +43,25 @@ struct ColorSpan {
     int top = 0;
 };
 
+// The DPI the window system gives the tests' windows: 96 unless the run says otherwise.
+UINT expectedDpi()
+{
+    const char* dpi = std::getenv("EXPECTED_DPI");
+    return dpi == nullptr ? 96U : static_cast<UINT>(std::strtoul(dpi, nullptr, 10));
+}
+
+// Pixels at 96 dpi as the window's own pixels.
+int scaled(int pixelsAt96, UINT dpi)
+{
+    return MulDiv(pixelsAt96, static_cast<int>(dpi), 96);
+}
+
 // What a window shows in its client area, read back from the window's own pixels once every
-// pending paint is done.
+// pending paint is done. Coordinates are pixels at 96 dpi, as the program lays the window out.
 class Capture {
 public:
     explicit Capture(HWND window)
+        : m_dpi(GetDpiForWindow(window))
     {
         UpdateWindow(window);
         RECT client{};
@@ -76,18 +91,18 @@ public:
 
     [[nodiscard]] COLORREF pixel(int x, int y) const
     {
-        // A DIB's pixel is 0x00RRGGBB: the other way round.
-        const std::uint32_t value = m_pixels[static_cast<std::size_t>(y * m_width + x)];
-        return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+        return devicePixel(scaled(x, m_dpi), scaled(y, m_dpi));
     }
 
     // Solid pixels of one colour in a band of rows; anti-aliased glyph edges never match.
     [[nodiscard]] ColorSpan find(COLORREF color, int bandTop, int bandBottom) const
     {
         ColorSpan span{0, m_width, -1, m_height};
-        for (int y = std::max(bandTop, 0); y < std::min(bandBottom, m_height); ++y) {
+        const int firstRow = std::max(scaled(bandTop, m_dpi), 0);
+        const int lastRow = std::min(scaled(bandBottom, m_dpi), m_height);
+        for (int y = firstRow; y < lastRow; ++y) {
             for (int x = 0; x < m_width; ++x) {
-                if (pixel(x, y) == color) {
+                if (devicePixel(x, y) == color) {
                     ++span.count;
                     span.left = std::min(span.left, x);
                     span.right = std::max(span.right, x);
@@ -95,6 +110,9 @@ public:
                 }
             }
         }
+        span.left = MulDiv(span.left, 96, static_cast<int>(m_dpi));
+        span.right = MulDiv(span.right, 96, static_cast<int>(m_dpi));
+        span.top = MulDiv(span.top, 96, static_cast<int>(m_dpi));
         return span;
     }
 
@@ -102,18 +120,23 @@ public:
     [[nodiscard]] std::vector<COLORREF> region(int top, int bottom) const
     {
         std::vector<COLORREF> pixels;
-        for (int y = top; y < std::min(bottom, m_height); ++y) {
-            for (int x = 0; x < std::min(553, m_width); ++x) {
-                pixels.push_back(pixel(x, y));
+        for (int y = scaled(top, m_dpi); y < std::min(scaled(bottom, m_dpi), m_height); ++y) {
+            for (int x = 0; x < std::min(scaled(553, m_dpi), m_width); ++x) {
+                pixels.push_back(devicePixel(x, y));
             }
         }
         return pixels;
     }
 
-    [[nodiscard]] int width() const { return m_width; }
-    [[nodiscard]] int height() const { return m_height; }
-
 private:
+    [[nodiscard]] COLORREF devicePixel(int x, int y) const
+    {
+        // A DIB's pixel is 0x00RRGGBB: the other way round.
+        const std::uint32_t value = m_pixels[static_cast<std::size_t>(y * m_width + x)];
+        return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    }
+
+    UINT m_dpi = 96;
     int m_width = 0;
     int m_height = 0;
     std::vector<std::uint32_t> m_pixels;
@@ -138,12 +161,14 @@ std::wstring textOf(HWND window)
 // own modal loop: a thread timer fires there.
 struct MessageBoxCloser {
     static inline std::wstring text;
+    static inline std::wstring button;
     static inline bool printedInSight = false;
     static inline HWND owner = nullptr;
 
     static void arm(HWND window)
     {
         text.clear();
+        button.clear();
         printedInSight = false;
         owner = window;
         SetTimer(nullptr, 0, 50, onTimer);
@@ -169,6 +194,7 @@ struct MessageBoxCloser {
         }
         KillTimer(nullptr, timer);
         text = textOf(GetDlgItem(box, 0xFFFF)); // the box's message
+        button = textOf(GetDlgItem(box, IDOK));
         if (owner != nullptr && IsWindow(owner)) {
             printedInSight = Capture(owner).find(red, 0, 30).count > 10;
         }
@@ -217,21 +243,24 @@ protected:
     std::unique_ptr<win32::FormWindow> m_window;
 };
 
-TEST_F(Win32WindowTest, geometryAndCaptionsFollowTheDescription)
+// 553 x 350 at 96 dpi, and as many twips at any other: the window scales with its monitor.
+TEST_F(Win32WindowTest, geometryAndCaptionsFollowTheDescriptionAtTheMonitorsDpi)
 {
     makeWindow({});
+    const UINT dpi = GetDpiForWindow(m_window->handle());
+    EXPECT_EQ(dpi, expectedDpi());
     RECT client{};
     GetClientRect(m_window->handle(), &client);
-    EXPECT_EQ(client.right, 553);
-    EXPECT_EQ(client.bottom, 350);
+    EXPECT_EQ(client.right, scaled(553, dpi));
+    EXPECT_EQ(client.bottom, scaled(350, dpi));
     EXPECT_EQ(textOf(m_window->handle()), L"Работа с элементами массива");
 
     ASSERT_NE(command1(), nullptr);
     const RECT button = clientRectOf(command1());
-    EXPECT_EQ(button.left, 416);
-    EXPECT_EQ(button.top, 304);
-    EXPECT_EQ(button.right - button.left, 121);
-    EXPECT_EQ(button.bottom - button.top, 33);
+    EXPECT_EQ(button.left, scaled(416, dpi));
+    EXPECT_EQ(button.top, scaled(304, dpi));
+    EXPECT_EQ(button.right - button.left, scaled(121, dpi));
+    EXPECT_EQ(button.bottom - button.top, scaled(33, dpi));
     // The native control's text is what a screen reader reads as its name.
     EXPECT_EQ(textOf(command1()), L"МАССИВ");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(command1(), GWL_STYLE));
@@ -267,14 +296,16 @@ TEST(ButtonFaceTest, showsPressAndFocus)
     const Row rows[] = {
         {{false, false}, win32::darker(back, win32::defaults::borderDarkness).value, paleYellow},
         {{false, true}, win32::defaults::focusColor.value, paleYellow},
-        {{true, true}, win32::defaults::focusColor.value,
+        {{true, true},
+         win32::defaults::focusColor.value,
          win32::darker(back, win32::defaults::pressedDarkness).value},
     };
     for (const Row& row : rows) {
-        win32::paintButtonFace(memory, face, L"МАССИВ", static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)),
-                               back, row.state, 96);
-        SCOPED_TRACE(testing::Message() << "pressed " << row.state.pressed << ", focused "
-                                        << row.state.focused);
+        win32::paintButtonFace(memory, face, L"МАССИВ",
+                               static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), back,
+                               row.state, 96);
+        SCOPED_TRACE(testing::Message()
+                     << "pressed " << row.state.pressed << ", focused " << row.state.focused);
         EXPECT_EQ(GetPixel(memory, 0, 16), row.border);
         EXPECT_EQ(GetPixel(memory, 8, 16), row.inside);
     }
@@ -317,8 +348,8 @@ TEST_F(Win32WindowTest, aDoubleClickIsTwoPresses)
     values.insert(values.end(), values.begin(), values.end());
     makeWindow(values);
     const LPARAM middle = MAKELPARAM(60, 16);
-    for (const UINT message : {UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_LBUTTONDBLCLK},
-                               UINT{WM_LBUTTONUP}}) {
+    for (const UINT message :
+         {UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_LBUTTONDBLCLK}, UINT{WM_LBUTTONUP}}) {
         SendMessageW(command1(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, middle);
     }
     m_window->processPendingMessages();
@@ -393,9 +424,12 @@ TEST_F(Win32WindowTest, printedTextSurvivesHideShowAndResize)
     m_window->processPendingMessages();
     EXPECT_EQ(Capture(m_window->handle()).region(0, printedBottom), before);
 
-    SetWindowPos(m_window->handle(), nullptr, 0, 0, 300, 100, SWP_NOMOVE | SWP_NOZORDER);
+    const UINT dpi = GetDpiForWindow(m_window->handle());
+    SetWindowPos(m_window->handle(), nullptr, 0, 0, scaled(300, dpi), scaled(100, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER);
     m_window->processPendingMessages();
-    SetWindowPos(m_window->handle(), nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(m_window->handle(), nullptr, 0, 0, scaled(800, dpi), scaled(600, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER);
     m_window->processPendingMessages();
     EXPECT_EQ(Capture(m_window->handle()).region(0, printedBottom), before);
 }
@@ -404,10 +438,11 @@ TEST_F(Win32WindowTest, printedTextSurvivesHideShowAndResize)
 TEST_F(Win32WindowTest, theClientAreaGrowsNoTallerThanWhatIsKept)
 {
     makeWindow({});
-    SetWindowPos(m_window->handle(), nullptr, 0, 0, 600, 20'000, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(m_window->handle(), nullptr, 0, 0, 600, 40'000, SWP_NOMOVE | SWP_NOZORDER);
     RECT client{};
     GetClientRect(m_window->handle(), &client);
-    EXPECT_LE(client.bottom, form::tallestClientHeight);
+    EXPECT_LE(client.bottom,
+              scaled(form::tallestClientHeight, GetDpiForWindow(m_window->handle())));
 }
 
 TEST_F(Win32WindowTest, aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProgram)
@@ -419,7 +454,9 @@ TEST_F(Win32WindowTest, aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProg
 
     click();
 
-    EXPECT_EQ(MessageBoxCloser::text.substr(0, 33), L"Ошибка выполнения 2: Переполнение");
+    EXPECT_EQ(MessageBoxCloser::text,
+              L"Ошибка выполнения 2: Переполнение\n\nПрограмма будет закрыта.");
+    EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
     EXPECT_TRUE(MessageBoxCloser::printedInSight);
     EXPECT_TRUE(m_window->closed());
     EXPECT_EQ(m_window->run(), form::exitStatus::runtimeError);
@@ -440,6 +477,7 @@ TEST(Win32StartUpTest, aDamagedDescriptionStopsStartUpWithAMessage)
         win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, "[Form1]\nkind = window\n", {});
     EXPECT_EQ(status, form::exitStatus::startUpFailed);
     EXPECT_NE(MessageBoxCloser::text.find(L"нет атрибута «caption»"), std::wstring::npos);
+    EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
 }
 
 TEST(Win32StartUpTest, theDefaultFaceResolvesToOneWithCyrillic)
