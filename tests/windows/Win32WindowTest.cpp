@@ -5,6 +5,7 @@
 #include "ButtonFace.h"
 #include "FormWindow.h"
 #include "RecordingSurface.h"
+#include "TableRow.h"
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
@@ -316,8 +317,7 @@ TEST(ButtonFaceTest, showsPressAndFocus)
     ReleaseDC(nullptr, screen);
 }
 
-struct PressCase {
-    const char* name;
+struct PressCase : testing_support::TableRow {
     WPARAM key; // 0: the mouse
 };
 
@@ -338,9 +338,9 @@ TEST_P(PressTest, runsTheExerciseOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(MouseSpaceEnter, PressTest,
-                         testing::Values(PressCase{"mouse", 0}, PressCase{"space", VK_SPACE},
-                                         PressCase{"enter", VK_RETURN}),
-                         [](const auto& press) { return std::string(press.param.name); });
+                         testing::Values(PressCase{{"mouse"}, 0}, PressCase{{"space"}, VK_SPACE},
+                                         PressCase{{"enter"}, VK_RETURN}),
+                         testing_support::rowName);
 
 TEST_F(Win32WindowTest, aDoubleClickIsTwoPresses)
 {
