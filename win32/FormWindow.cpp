@@ -156,11 +156,9 @@ void FormWindow::placeButtons()
 
 void FormWindow::show(int showCommand)
 {
+    // Shown, the window is activated, and activation gives the focus to the first button.
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
-    if (m_focusTarget != nullptr) {
-        SetFocus(m_focusTarget);
-    }
 }
 
 HWND FormWindow::button(std::string_view name) const
