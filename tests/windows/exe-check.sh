@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The Windows program is one file a user can copy anywhere: it imports only DLLs that every
+# Windows has, none of the compiler's own, and carries its icon, version and manifest.
+# Usage: exe-check.sh OBJDUMP PROGRAM
+set -euo pipefail
+objdump=$1 program=$2
+headers=$("$objdump" -p "$program")
+
+system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|ADVAPI32|SHELL32|ole32|COMCTL32)\.dll$'
+failed=0
+while read -r dll; do
+    if ! [[ $dll =~ $system_dlls ]]; then
+        echo "imports $dll, which Windows does not have"
+        failed=1
+    fi
+done < <(sed -n 's/^\tDLL Name: //p' <<<"$headers")
+
+# The resource types at the top of the resource directory: 3 icon, 14 icon group, 16 version,
+# 24 manifest.
+types=$(sed -nE 's/^[0-9a-f]{3}   Entry: ID: 0x0*([0-9a-f]+),.*/\1/p' <<<"$headers" | tr '\n' ' ')
+for type in 3:icon e:"icon group" 10:version 18:manifest; do
+    if ! [[ " $types" == *" ${type%%:*} "* ]]; then
+        echo "no ${type#*:} resource"
+        failed=1
+    fi
+done
+exit $failed
