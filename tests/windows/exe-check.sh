@@ -24,4 +24,11 @@ for type in 3:icon e:"icon group" 10:version 18:manifest; do
         failed=1
     fi
 done
+# The version's Russian description, as Explorer shows it: UTF-16, found as hex digits.
+hex() { od -An -tx1 -v | tr -d ' \n'; }
+description=$(printf '%s' 'Работа с элементами массива' | iconv -f UTF-8 -t UTF-16LE | hex)
+if [[ $(hex <"$program") != *"$description"* ]]; then
+    echo "no Russian description in the version resource"
+    failed=1
+fi
 exit $failed
