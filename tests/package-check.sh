@@ -89,6 +89,11 @@ appstreamcli validate --no-net --strict \
     >"$work/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream.log")"
 grep -qF '<launchable type="desktop-id">array-elements.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch array-elements.desktop"
+# What a software centre shows, in English and in Russian.
+for element in name summary p; do
+    grep -q "<$element>" "$metainfo" || fail "the metainfo has no English <$element>"
+    grep -q "<$element xml:lang=\"ru\">" "$metainfo" || fail "the metainfo has no Russian <$element>"
+done
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 [[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, not $version"
 

@@ -12,6 +12,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 failed=0
 fail() {
     echo "$*"
@@ -40,7 +41,6 @@ expect_refusal() {
 # No display of any kind.
 (
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE
-    mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
     run --version
     [[ $status == 0 && $(cat "$work/out") == "array-elements $version" && ! -s $work/err ]] ||
