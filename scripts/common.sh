@@ -1,15 +1,20 @@
-# Sourced by run.sh and check.sh: installs the Debian packages that are missing, through sudo
-# when not root, and nothing when all are there.
+# Sourced by run.sh, check.sh and package.sh: installs the Debian packages that are missing,
+# through sudo when not root, and nothing when all are there.
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_jobs=$(nproc 2>/dev/null || echo 2)
 
 # What building and running the program needs.
 program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)
+# What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
+# CPack's DEB generator runs it with.
+package_packages=(dpkg-dev file)
 # What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the X
-# client library the probe of the end-to-end test closes windows with, and the .desktop checker.
+# client library the probe of the end-to-end test closes windows with, the .desktop checker, and
+# for the package test what builds the package, the AppStream checker and groff for the manual
+# pages.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
-               desktop-file-utils)
+               desktop-file-utils "${package_packages[@]}" appstream groff-base)
 
 install_missing() {
     local missing=()
