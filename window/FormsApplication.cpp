@@ -86,7 +86,14 @@ int runForms(int& argc, char** argv, std::string_view description, const ClickHa
     passOnHeldMessages();
     QApplication::setApplicationName(QString::fromLatin1(look::programName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(look::programName));
-    return runFormsIn(application, description, handlers);
+    const int status = runFormsIn(application, description, handlers);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt 6.4's Wayland client can deadlock while it stops its event threads: the window is
+        // gone, but the process never ends. Nothing is left to save once the event loop is over.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 int runFormsIn(QApplication& application, std::string_view description,
