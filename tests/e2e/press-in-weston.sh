@@ -55,7 +55,7 @@ ask() {
     local answer
     echo "$*" >&"$to_probe"
     IFS= read -r -t 30 -u "$from_probe" answer || answer="no answer: the probe ended"
-    [[ $answer == ok ]] || fail "$1 $2 $3: $answer"
+    [[ $answer == ok ]] || fail "$*: $answer"
 }
 
 IFS= read -r -t 30 -u "$from_probe" greeting || greeting="no answer: the probe ended"
