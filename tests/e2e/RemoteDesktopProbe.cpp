@@ -6,9 +6,9 @@
 //   remote-desktop-probe SERVER [ARGUMENT...]
 //
 // starts SERVER with --address=127.0.0.1 --port=N added, as weston's RDP backend takes them, N a
-// port that was free, and connects to it as soon as it listens. Once the first picture of the desktop has come,
-// it prints "connected" and reads commands from standard input, one a line, and answers each
-// with one line, "ok" or what went wrong:
+// port that was free, and connects to it as soon as it listens. Once the first picture of the
+// desktop has come, it prints "connected" and reads commands from standard input, one a line, and
+// answers each with one line, "ok" or what went wrong:
 //
 //   colour X Y RRGGBB        waits up to 10 s until that pixel shows the colour
 //   blank X Y W H            the rectangle shows no printed text
@@ -41,11 +41,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdint>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -76,8 +77,8 @@ BOOL decodeIntoMemory(freerdp* instance)
     }
     // The decoder has written the picture into memory by the end of each update.
     instance->update->EndPaint = noteEndOfPicture;
-    // The server sends its pointer's picture apart from the desktop's; FreeRDP needs somewhere
-    // to put it, and a probe has no pointer to draw.
+    // Pointer shapes come as updates of their own, and FreeRDP needs somewhere to put them; weston
+    // draws its pointer into the desktop anyway, and a probe has no pointer of its own to show.
     rdpPointer pointer{};
     pointer.size = sizeof pointer;
     pointer.New = [](rdpContext*, rdpPointer*) -> BOOL { return TRUE; };
@@ -162,9 +163,12 @@ std::pair<Listening, int> connectWhenListening(pid_t server, std::uint16_t port)
     return {Listening::tooLong, -1};
 }
 
+// One remote desktop session over a connected socket: the desktop's latest picture in memory,
+// and a keyboard and pointer to send. It keeps no history of pictures and decides nothing about
+// what they should show.
 class RemoteDesktop {
 public:
-    explicit RemoteDesktop(int socket)
+    explicit RemoteDesktop(int connection)
         : m_instance(freerdp_new())
     {
         m_instance->PostConnect = decodeIntoMemory;
@@ -174,7 +178,7 @@ public:
         rdpSettings* settings = m_instance->context->settings;
         // A host name that starts with '|' tells FreeRDP the port is a connected socket.
         freerdp_settings_set_string(settings, FreeRDP_ServerHostname, "|socket");
-        freerdp_settings_set_uint32(settings, FreeRDP_ServerPort, static_cast<UINT32>(socket));
+        freerdp_settings_set_uint32(settings, FreeRDP_ServerPort, static_cast<UINT32>(connection));
         freerdp_settings_set_bool(settings, FreeRDP_IgnoreCertificate, TRUE);
         freerdp_settings_set_bool(settings, FreeRDP_NlaSecurity, FALSE);
         freerdp_settings_set_bool(settings, FreeRDP_RdpSecurity, FALSE);
@@ -186,6 +190,7 @@ public:
         freerdp_settings_set_bool(settings, FreeRDP_RemoteFxCodec, FALSE);
         freerdp_settings_set_bool(settings, FreeRDP_NSCodec, FALSE);
         freerdp_settings_set_bool(settings, FreeRDP_SurfaceCommandsEnabled, TRUE);
+        // A US layout on an enhanced keyboard: weston maps the scancodes sent to the keys named.
         freerdp_settings_set_uint32(settings, FreeRDP_KeyboardLayout, 0x409);
         freerdp_settings_set_uint32(settings, FreeRDP_KeyboardType, 4);
     }
@@ -208,8 +213,8 @@ public:
         }
         // The pointer starts where a window may open: park it at the far corner, where its
         // picture lies off the desktop and never covers the text the checks look for.
-        freerdp_input_send_mouse_event(m_instance->context->input, PTR_FLAGS_MOVE,
-                                       desktopWidth - 1, desktopHeight - 1);
+        freerdp_input_send_mouse_event(m_instance->context->input, PTR_FLAGS_MOVE, desktopWidth - 1,
+                                       desktopHeight - 1);
         return waitFor([] { return pictureArrived; });
     }
 
@@ -415,7 +420,13 @@ int main(int argc, char** argv)
             std::optional<std::string> line;
             while (commands.next(line)) {
                 if (line) {
-                    std::printf("%s\n", run(desktop, *line).c_str());
+                    std::string answer;
+                    try {
+                        answer = run(desktop, *line);
+                    } catch (const std::exception& error) {
+                        answer = "cannot read the command: " + std::string(error.what());
+                    }
+                    std::printf("%s\n", answer.c_str());
                     std::fflush(stdout);
                 } else if (!desktop.pump(std::chrono::milliseconds(20))) {
                     std::printf("the remote desktop connection ended\n");
