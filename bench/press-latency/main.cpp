@@ -7,7 +7,10 @@
 //   first press   in a fresh process, from an XTest click on the button leaving for the server
 //                 to the first drawing that puts the new red line on screen;
 //   later presses the same, for the presses after it, while their text is still in sight;
-//   memory        VmRSS once the window is up and the program has been idle a while.
+//   memory        VmRSS once the window is up and the program has been idle a while;
+//   and, to tell the toolkit's share of a press from the program's, the round trip of a
+//   _NET_WM_PING through each program's event handling and the time from a click to the
+//   button's first repaint (its pressed face).
 //
 // Optional: memory after many presses, and after the window is made large and small again.
 // Run it through end-to-end.sh, which gives it an X server of its own; it never runs as a test.
@@ -56,6 +59,7 @@ struct Subject {
     std::string path;
     bool paleYellowFace = false; // the bare Qt window's face is its style's
     bool prints = false;         // the bare Qt window's button does nothing
+    bool pressedFace = false;    // the floor's button shows no press
 };
 
 struct Options {
@@ -80,6 +84,16 @@ struct StartFigures {
     double residentMiB = 0;
     std::optional<double> firstPressMs;
     std::vector<double> laterPressMs;
+    // From the click to the button's first repaint: the toolkit's own share of a press.
+    std::optional<double> firstReactionMs;
+    std::vector<double> laterReactionMs;
+    // A ping's round trip through the program's X event handling, no drawing in it.
+    std::vector<double> pingMs;
+};
+
+struct PressTimes {
+    double textMs = 0;
+    std::optional<double> reactionMs;
 };
 
 [[noreturn]] void fail(const std::string& why)
@@ -139,6 +153,8 @@ double median(const std::vector<double>& values)
     return quantile(values, 0.5);
 }
 
+// Starts the programs one at a time and takes their figures. It holds no figures itself:
+// each measurement returns what it found, and a failed one raises std::runtime_error.
 class Bench {
 public:
     Bench(ScreenWatch& watch, ScreenControl& control, const Options& options)
@@ -155,9 +171,12 @@ public:
         figures.startUpMs = Milliseconds(run.painted - run.forked).count();
         idle(run);
         figures.residentMiB = static_cast<double>(run.child->residentKiB()) / 1024.0;
-        if (subject.prints) {
-            measurePresses(run, figures);
+        for (int i = 0; i < 5; ++i) {
+            const Clock::time_point sent = Clock::now();
+            syncWith(run.window);
+            figures.pingMs.push_back(Milliseconds(Clock::now() - sent).count());
         }
+        measurePresses(subject, run, figures);
         stop(run);
         return figures;
     }
@@ -218,7 +237,7 @@ public:
         // One press, so there is printed text to keep through the resizes.
         int textFloor = 0;
         const std::uint32_t background = backgroundOf(run);
-        press(run, textFloor, background);
+        press(run, textFloor, background, false);
         const long before = run.child->residentKiB();
         const Clock::time_point began = Clock::now();
         m_control.resize(run.window, m_options.resizeWidth, m_options.resizeHeight);
@@ -412,11 +431,19 @@ private:
         quiet(300ms, 60s);
     }
 
-    void measurePresses(Run& run, StartFigures& figures)
+    void measurePresses(const Subject& subject, Run& run, StartFigures& figures)
     {
+        if (!subject.prints) {
+            if (subject.pressedFace) {
+                measureReactions(run, figures);
+            }
+            return;
+        }
         const std::uint32_t background = backgroundOf(run);
         int textFloor = 0;
-        figures.firstPressMs = press(run, textFloor, background);
+        const PressTimes first = press(run, textFloor, background, subject.pressedFace);
+        figures.firstPressMs = first.textMs;
+        figures.firstReactionMs = first.reactionMs;
         // The window is made as tall as the screen, so that more presses stay in sight.
         const int tallest = m_control.screenHeight() - run.client.y;
         if (tallest > run.client.height) {
@@ -429,13 +456,53 @@ private:
             const Clock::time_point end = Clock::now() + m_options.gap;
             while (take(end)) {
             }
-            figures.laterPressMs.push_back(press(run, textFloor, background));
+            const PressTimes later = press(run, textFloor, background, subject.pressedFace);
+            figures.laterPressMs.push_back(later.textMs);
+            if (later.reactionMs) {
+                figures.laterReactionMs.push_back(*later.reactionMs);
+            }
         }
     }
 
-    // One click, timed to the new red line on screen; then waits for the drawing to end and
-    // moves textFloor below what the press printed.
-    double press(const Run& run, int& textFloor, std::uint32_t background)
+    // For a button that prints nothing: as many clicks as a printing one gets on this screen,
+    // each timed to the button's first repaint.
+    void measureReactions(const Run& run, StartFigures& figures)
+    {
+        constexpr int pressBlock = 126; // the height of one press's six lines, about
+        const int clicks =
+            std::min(m_options.presses, 1 + (m_control.screenHeight() - lineRoom) / pressBlock);
+        for (int n = 1; n <= clicks; ++n) {
+            m_watch.discardPending();
+            const Clock::time_point sent = m_control.click(run.pressX, run.pressY, m_options.hold);
+            trace("click", sent);
+            const Clock::time_point deadline = sent + 10s;
+            for (;;) {
+                const std::optional<ScreenWatch::Report> report = take(deadline);
+                if (!report) {
+                    fail("the button did not repaint after a click");
+                }
+                if (report->kind == ScreenWatch::Report::Kind::Drawn &&
+                    !report->area.intersected(run.button).empty()) {
+                    const double ms = Milliseconds(report->at - sent).count();
+                    if (n == 1) {
+                        figures.firstReactionMs = ms;
+                    } else {
+                        figures.laterReactionMs.push_back(ms);
+                    }
+                    break;
+                }
+            }
+            quiet(30ms, 10s);
+            const Clock::time_point end = Clock::now() + m_options.gap;
+            while (take(end)) {
+            }
+        }
+    }
+
+    // One click, timed to the new red line on screen and, for a button that shows its press,
+    // to the button's first repaint; then waits for the drawing to end and moves textFloor
+    // below what the press printed.
+    PressTimes press(const Run& run, int& textFloor, std::uint32_t background, bool pressedFace)
     {
         const Area band{run.client.x, run.client.y + textFloor, run.client.width,
                         std::min(newLineBand, run.client.height - textFloor)};
@@ -444,6 +511,7 @@ private:
         trace("press", sent);
         const Clock::time_point deadline = sent + 10s;
         Clock::time_point shown;
+        PressTimes times;
         for (;;) {
             const std::optional<ScreenWatch::Report> report = take(deadline);
             if (!report) {
@@ -451,6 +519,9 @@ private:
             }
             if (report->kind != ScreenWatch::Report::Kind::Drawn) {
                 continue;
+            }
+            if (pressedFace && !times.reactionMs && !report->area.intersected(run.button).empty()) {
+                times.reactionMs = Milliseconds(report->at - sent).count();
             }
             const Area drawn = report->area.intersected(band);
             if (drawn.empty()) {
@@ -465,7 +536,8 @@ private:
         }
         quiet(30ms, 10s);
         textFloor = lowestInk(run, textFloor, background) + 1;
-        return Milliseconds(shown - sent).count();
+        times.textMs = Milliseconds(shown - sent).count();
+        return times;
     }
 
     // The lowest row of the client area, from `from` down, that is not all background, the
@@ -514,6 +586,9 @@ struct Summary {
     std::vector<double> resident;
     std::vector<double> firstPress;
     std::vector<double> laterPress;
+    std::vector<double> firstReaction;
+    std::vector<double> laterReaction;
+    std::vector<double> ping;
 
     void add(const StartFigures& figures)
     {
@@ -524,6 +599,12 @@ struct Summary {
         }
         laterPress.insert(laterPress.end(), figures.laterPressMs.begin(),
                           figures.laterPressMs.end());
+        if (figures.firstReactionMs) {
+            firstReaction.push_back(*figures.firstReactionMs);
+        }
+        laterReaction.insert(laterReaction.end(), figures.laterReactionMs.begin(),
+                             figures.laterReactionMs.end());
+        ping.insert(ping.end(), figures.pingMs.begin(), figures.pingMs.end());
     }
 };
 
@@ -556,6 +637,18 @@ void printTable(const std::vector<Subject>& subjects, const std::vector<Summary>
         std::printf("%7.1f-%-7.1f", quantile(s.resident, 0.25), quantile(s.resident, 0.75));
         std::printf(" %zu starts, %zu later presses\n", s.startUp.size(), s.laterPress.size());
     }
+    std::printf("\n%-34s%15s%15s%15s\n", "the toolkit's share", "a ping's", "click to the",
+                "button's first");
+    std::printf("%-34s%15s%15s%15s\n", "", "round trip", "button's first", "repaint, later");
+    std::printf("%-34s%15s%15s%15s\n", "", "", "repaint, fresh", "press");
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        const Summary& s = summaries[i];
+        std::printf("%-34s", subjects[i].name.c_str());
+        printFigure(median(s.ping), "ms", 15);
+        printFigure(median(s.firstReaction), "ms", 15);
+        printFigure(median(s.laterReaction), "ms", 15);
+        std::printf("\n");
+    }
 }
 
 void printGoals(const Summary& floor, const Summary& bare, const Summary& ours)
@@ -587,9 +680,9 @@ void printGoals(const Summary& floor, const Summary& bare, const Summary& ours)
 void runTiming(Bench& bench, const Options& options)
 {
     const std::vector<Subject> subjects = {
-        {"floor: plain Xlib + Xft", options.floor, true, true},
-        {"bare Qt 6 window, button captioned", options.bare, false, false},
-        {"ours", options.ours, true, true},
+        {"floor: plain Xlib + Xft", options.floor, true, true, false},
+        {"bare Qt 6 window, button captioned", options.bare, false, false, true},
+        {"ours", options.ours, true, true, true},
     };
     for (const Subject& subject : subjects) {
         bench.warmUp(subject); // the file cache, not the program, is what a first start shows
@@ -692,7 +785,7 @@ int main(int argc, char** argv)
         ScreenWatch watch(nullptr);
         ScreenControl control(nullptr);
         Bench bench(watch, control, options);
-        const Subject ours{"ours", options.ours, true, true};
+        const Subject ours{"ours", options.ours, true, true, true};
         if (options.timing) {
             runTiming(bench, options);
         }
