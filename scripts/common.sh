@@ -13,10 +13,12 @@ package_packages=(dpkg-dev file)
 # client library the probe of the end-to-end test closes windows with, the .desktop checker; for
 # the package test what builds the package, the AppStream checker and groff for the manual pages;
 # for the Wayland end-to-end test weston, the FreeRDP library its probe is built on, and openssl
-# for the key weston's remote desktop backend wants.
+# for the key weston's remote desktop backend wants; the X libraries of the end-to-end benchmark
+# and its plain Xlib + Xft floor.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
                desktop-file-utils "${package_packages[@]}" appstream groff-base
-               weston freerdp2-dev openssl)
+               weston freerdp2-dev openssl
+               pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev)
 
 install_missing() {
     local missing=()
