@@ -77,7 +77,14 @@ int runProgram(int& argc, char** argv, std::string_view description,
     passOnHeldMessages();
     QApplication::setApplicationName(QString::fromLatin1(defaults::programName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(defaults::programName));
-    return runProgramIn(application, description, handlers);
+    const int status = runProgramIn(application, description, handlers);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt 6.4's Wayland client can deadlock while it stops its event threads: the window is
+        // gone, but the process never ends. Nothing is left to save once the event loop is over.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 int runProgramIn(QApplication& application, std::string_view description,

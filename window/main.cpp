@@ -1,11 +1,21 @@
+#include "CommandLine.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ClickHandlers.h"
 #include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Before the application exists: it would connect to a display and take Qt's own arguments.
+    if (const window::CommandLineReply reply = window::readCommandLine(argc, argv);
+        reply.action != window::CommandLineAction::openWindow) {
+        const bool answered = reply.action == window::CommandLineAction::answer;
+        std::fputs(reply.text.c_str(), answered ? stdout : stderr);
+        return reply.exitStatus;
+    }
     runtime::ClockSeededRandomSource random;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise",

@@ -10,6 +10,8 @@
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 
+#include "PrintedOutput.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -26,57 +28,10 @@
 
 namespace {
 
-struct Found {
-    int top = -1;
-    int left = -1;
-};
-
-// The topmost row and leftmost column where the colour appears exactly: only solid glyph
-// pixels match, never anti-aliased edges.
-Found find(const QImage& image, QRgb color)
-{
-    Found found;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFFU) == (color & 0xFFFFFFU)) {
-                if (found.top < 0) {
-                    found.top = y;
-                }
-                if (found.left < 0 || x < found.left) {
-                    found.left = x;
-                }
-            }
-        }
-    }
-    return found;
-}
-
 QImage grab(WId window)
 {
     return QGuiApplication::primaryScreen()->grabWindow(window).toImage().convertToFormat(
         QImage::Format_RGB32);
-}
-
-// What one press prints: red first at the top left, then blue and magenta, then black.
-std::optional<const char*> printedProblem(const QImage& image)
-{
-    const Found red = find(image, qRgb(255, 0, 0));
-    const Found blue = find(image, qRgb(0, 0, 255));
-    const Found magenta = find(image, qRgb(255, 0, 255));
-    const Found black = find(image, qRgb(0, 0, 0));
-    if (red.top < 0 || blue.top < 0 || magenta.top < 0 || black.top < 0) {
-        return "not every colour of the output is on the window";
-    }
-    if (red.top > 20 || red.left > 12) {
-        return "the red line does not start at the top left";
-    }
-    if (!(red.top < blue.top && red.top < magenta.top)) {
-        return "the parity line is not below the red line";
-    }
-    if (!(blue.top < black.top && magenta.top < black.top)) {
-        return "the results are not below the parity line";
-    }
-    return std::nullopt;
 }
 
 int closeWindow(WId window)
@@ -134,9 +89,7 @@ int main(int argc, char** argv)
         return closeWindow(window);
     }
     if (command == QLatin1String("blank")) {
-        const QImage image = grab(window);
-        const bool blank =
-            find(image, qRgb(255, 0, 0)).top < 0 && find(image, qRgb(0, 0, 255)).top < 0;
+        const bool blank = printedOutput::isBlank(grab(window));
         if (!blank) {
             std::fprintf(stderr, "text is printed before the first press\n");
         }
@@ -145,11 +98,11 @@ int main(int argc, char** argv)
     if (command == QLatin1String("printed") && arguments.size() == 4) {
         const QDeadlineTimer deadline(10'000);
         QImage image = grab(window);
-        std::optional<const char*> problem = printedProblem(image);
+        std::optional<const char*> problem = printedOutput::problem(image);
         while (problem && !deadline.hasExpired()) {
             QThread::msleep(50);
             image = grab(window);
-            problem = printedProblem(image);
+            problem = printedOutput::problem(image);
         }
         image.save(arguments[3]);
         if (problem) {

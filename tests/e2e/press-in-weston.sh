@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The program as a person uses it on a Wayland desktop: started natively under weston with no X
+# server anywhere, its button pressed from the keyboard, its window photographed and checked,
+# then closed with the close button of its title bar.
+#
+# Weston runs headless on its RDP backend: of the backends Debian's weston has, it is the one that
+# needs no display and still takes input (the headless backend has no seat). The remote desktop
+# probe is the person's screen and hands; weston's debug protocol says which window belongs to
+# which process, with its title and app id, where it stands and where its client area is.
+# Usage: press-in-weston.sh PROGRAM REMOTE-DESKTOP-PROBE SCREENSHOT
+set -euo pipefail
+program=$1 probe=$2 screenshot=$3
+work=$(mktemp -d)
+cleanup() {
+    [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null
+    # Weston is the probe's child and ends with it.
+    [[ -n ${probe_pid:-} ]] && kill "$probe_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "$1"
+    for log in program probe weston; do
+        if [[ -s $work/$log.log ]]; then
+            echo "--- $log.log:"
+            tail -n 30 "$work/$log.log"
+        fi
+    done
+    exit 1
+}
+
+# Nothing of the caller's session may leak in: no X display to fall back on, no other compositor.
+unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM QT_SCALE_FACTOR XDG_CONFIG_HOME
+mkdir -m 700 "$work/runtime" "$work/home"
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+socket=wayland-e2e
+
+# Weston's RDP backend speaks only TLS or RDP security, and either wants a key.
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost \
+    -keyout "$work/tls.key" -out "$work/tls.crt" 2>"$work/openssl.log" ||
+    fail "openssl could not make the TLS key: $(cat "$work/openssl.log")"
+
+# The probe reads its commands from one pipe and answers on another. --debug opens weston's debug
+# protocol, through which weston-debug reads the scene graph.
+mkfifo "$work/commands" "$work/answers"
+"$probe" weston --backend=rdp-backend.so --socket="$socket" --no-config --debug --idle-time=0 \
+    --width=1024 --height=768 --rdp-tls-cert="$work/tls.crt" --rdp-tls-key="$work/tls.key" \
+    --log="$work/weston.log" <"$work/commands" >"$work/answers" 2>"$work/probe.log" &
+probe_pid=$!
+exec {to_probe}>"$work/commands" {from_probe}<"$work/answers"
+
+# One command to the probe; its answer must be "ok".
+ask() {
+    local answer
+    echo "$*" >&"$to_probe"
+    IFS= read -r -t 30 -u "$from_probe" answer || answer="no answer: the probe ended"
+    [[ $answer == ok ]] || fail "$*: $answer"
+}
+
+IFS= read -r -t 30 -u "$from_probe" greeting || greeting="no answer: the probe ended"
+[[ $greeting == connected ]] || fail "weston did not start: $greeting"
+
+WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland "$program" 2>"$work/program.log" &
+program_pid=$!
+
+# The window as weston sees it: a view of an xdg_toplevel surface that our process made, so the
+# program speaks Wayland itself (a window through XWayland would be Xwayland's).
+toplevel_pattern="View [0-9]+ \(role xdg_toplevel, PID $program_pid, [^)]*top-level window '([^']*)' of ([^,]*), [^)]*\):"
+geometry_pattern="position: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\)"
+opaque_pattern="\[opaque: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\)\]"
+window=
+for _ in $(seq 200); do
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    scene=$(WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null) || true
+    view=$(grep -A 2 -E "$toplevel_pattern" <<<"$scene") || true
+    if [[ -n $view ]]; then
+        window=$view
+        break
+    fi
+    sleep 0.1
+done
+[[ -n $window ]] || fail "no window of the program appeared on weston within 20 s"
+[[ $window =~ $toplevel_pattern ]] || fail "weston described the window unexpectedly: $window"
+title=${BASH_REMATCH[1]} app_id=${BASH_REMATCH[2]}
+[[ $title == 'Работа с элементами массива' ]] || fail "the window's title is '$title'"
+[[ $app_id == array-elements ]] || fail "the window's app id is '$app_id'"
+[[ $window =~ $geometry_pattern ]] || fail "weston gave no position for the window: $window"
+window_top=${BASH_REMATCH[2]} window_right=${BASH_REMATCH[3]}
+# The client area is the opaque part; the title bar Qt draws around it has see-through corners.
+[[ $window =~ $opaque_pattern ]] || fail "weston gave no opaque region for the window: $window"
+left=${BASH_REMATCH[1]} top=${BASH_REMATCH[2]}
+width=$((BASH_REMATCH[3] - left)) height=$((BASH_REMATCH[4] - top))
+[[ $width == 553 && $height == 350 ]] || fail "the client area is ${width}x$height, not 553x350"
+
+# Command1 stands at 416, 304 with 121 x 33 pixels in the client area, painted in its back colour.
+ask colour $((left + 476)) $((top + 320)) FFFFC0
+# The print surface starts empty.
+ask blank "$left" "$top" "$width" "$height"
+# The button has the keyboard focus from the start, and weston gives the new window the seat's.
+ask key space
+ask printed "$left" "$top" "$width" "$height" "$screenshot"
+
+# Qt draws the close button 18 pixels wide, 8 from the title bar's right end, centred in its 30.
+ask click $((window_right - 20)) $((window_top + 15))
+status=0
+timeout 10 tail --pid="$program_pid" -f /dev/null || fail "the program did not end on close"
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status == 0 ]] || fail "the program ended with status $status"
+
+# The end of its input ends the probe and, with it, weston.
+exec {to_probe}>&-
+wait "$probe_pid" || fail "the remote desktop session did not end cleanly"
+probe_pid=
+echo "pressed, printed and closed with status 0 under weston; screenshot: $screenshot"

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, as `cpack` does for a user, into a scratch folder
+# and checks what lands on a machine that installs it: its control fields and Depends (the Qt 6
+# libraries from dpkg-shlibdeps, the face and Qt's Wayland platform by name), no maintainer
+# scripts that could leave files behind, exactly the files a desktop needs and nothing more, and
+# those files valid: the desktop entry, the AppStream metainfo, the icons' sizes, the manual
+# pages, and the packaged program's own version.
+# Usage: package-check.sh BUILD-DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+    echo "$*"
+    failed=1
+}
+
+if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+    echo "cpack failed:"
+    cat "$work/cpack.log"
+    exit 1
+fi
+deb=$work/out/array-elements_${version}_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || { echo "no $(basename "$deb"); cpack made: $(ls "$work/out")"; exit 1; }
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[[ $(field Package) == array-elements ]] || fail "Package: $(field Package)"
+[[ $(field Version) == "$version" ]] || fail "Version: $(field Version)"
+[[ $(field Section) == education ]] || fail "Section: $(field Section)"
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^\>@]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+[[ $(field Description | head -n 1) == *array* ]] || fail "Description: $(field Description)"
+[[ $(field Description | wc -l) -gt 1 && $(field Description | sed -n 2p) != " $(field Description | head -n 1)" ]] ||
+    fail "the Description has no long text of its own: $(field Description)"
+
+# Depends, one package name a line, versions dropped.
+field Depends | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort >"$work/depends"
+for package in fonts-liberation2 qt6-wayland libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
+    libstdc++6; do
+    grep -qx "$package" "$work/depends" || fail "Depends lacks $package: $(field Depends)"
+done
+# The libraries carry the version shlibdeps found in the symbols the binary uses.
+[[ $(field Depends) =~ libqt6widgets6\ \(\>=\ 6\. ]] || fail "Qt Widgets without a version: $(field Depends)"
+
+# Only the control file and the checksums: no postinst or trigger of ours makes files that dpkg
+# does not know, so removing the package takes away everything it brought.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort >"$work/control-members"
+[[ $(tr '\n' ' ' <"$work/control-members") == "control md5sums " ]] ||
+    fail "control members: $(tr '\n' ' ' <"$work/control-members")"
+
+dpkg-deb --contents "$deb" >"$work/contents"
+awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$work/contents" | sort >"$work/files"
+icons=/usr/share/icons/hicolor
+sort >"$work/expected" <<EOF
+/usr/bin/array-elements
+/usr/share/applications/array-elements.desktop
+/usr/share/metainfo/array-elements.metainfo.xml
+$icons/48x48/apps/array-elements.png
+$icons/64x64/apps/array-elements.png
+$icons/128x128/apps/array-elements.png
+$icons/256x256/apps/array-elements.png
+$icons/scalable/apps/array-elements.svg
+/usr/share/man/man1/array-elements.1.gz
+/usr/share/man/ru/man1/array-elements.1.gz
+EOF
+diff -u "$work/expected" "$work/files" >"$work/files.diff" ||
+    fail "the package's files, expected and packaged:$(echo; cat "$work/files.diff")"
+awk '$2 != "root/root" { print }' "$work/contents" | grep . &&
+    fail "entries not owned by root"
+awk '$1 ~ /^-/ && $1 != "-rw-r--r--" && $6 != "./usr/bin/array-elements" { print }' \
+    "$work/contents" | grep . && fail "data files that are not -rw-r--r--"
+grep -q '^-rwxr-xr-x .* \./usr/bin/array-elements$' "$work/contents" ||
+    fail "the program is not -rwxr-xr-x"
+
+root=$work/root
+dpkg-deb --extract "$deb" "$root"
+
+entry=$root/usr/share/applications/array-elements.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate found faults"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ -e $root$icons/scalable/apps/$icon.svg ]] || fail "the entry's Icon=$icon is not in the package"
+
+# Its id is the desktop entry's name without .desktop, which is also the Wayland app id, so
+# AppStream's wish for a reverse-domain id without a hyphen is knowingly not met; --strict fails on
+# every other issue, warnings and infos alike.
+metainfo=$root/usr/share/metainfo/array-elements.metainfo.xml
+appstreamcli validate --no-net --strict \
+    --override=cid-desktopapp-is-not-rdns=pedantic,cid-contains-hyphen=pedantic "$metainfo" \
+    >"$work/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream.log")"
+grep -qF '<launchable type="desktop-id">array-elements.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch array-elements.desktop"
+# What a software centre shows, in English and in Russian.
+for element in name summary p; do
+    grep -q "<$element>" "$metainfo" || fail "the metainfo has no English <$element>"
+    grep -q "<$element xml:lang=\"ru\">" "$metainfo" || fail "the metainfo has no Russian <$element>"
+done
+newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+[[ $newest == "$version" ]] || fail "the metainfo's newest release is $newest, not $version"
+
+# A PNG's width and height are the two big-endian words after its signature and chunk header.
+for size in 48 64 128 256; do
+    png=$root$icons/${size}x${size}/apps/array-elements.png
+    read -r -a bytes < <(od -An -tu1 -j16 -N8 "$png")
+    width=$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))
+    height=$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))
+    [[ $width == "$size" && $height == "$size" ]] ||
+        fail "the ${size}x$size icon is $width x $height"
+done
+
+for page in usr/share/man/man1/array-elements.1.gz usr/share/man/ru/man1/array-elements.1.gz; do
+    warnings=$(zcat "$root/$page" | groff -ww -z -Kutf8 -Tutf8 -man 2>&1) ||
+        fail "$page: groff failed"
+    [[ -z $warnings ]] || fail "$page: $warnings"
+    zgrep -qF "array-elements $version" "$root/$page" || fail "$page does not give version $version"
+done
+
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/array-elements" --version)
+[[ $said == "array-elements $version" ]] || fail "the packaged program says '$said'"
+
+[[ $failed == 0 ]] && echo "$(basename "$deb"): $(wc -l <"$work/files") files, valid; Depends: $(field Depends)"
+exit $failed
