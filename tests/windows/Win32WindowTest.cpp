@@ -206,7 +206,8 @@ struct MessageBoxCloser {
 class Win32WindowTest : public testing::Test {
 protected:
     // A fresh window from the stored description whose button runs the exercise on `values`.
-    void makeWindow(const std::vector<float>& values)
+    void makeWindow(const std::vector<float>& values,
+                    std::string description = std::string(form::storedDescription()))
     {
         m_random = std::make_unique<FixedRandomSource>(values);
         const form::ClickHandlers handlers = {
@@ -214,8 +215,7 @@ protected:
                  exercise::RunArrayExercise(surface, *random);
              }}};
         m_window = std::make_unique<win32::FormWindow>(
-            GetModuleHandleW(nullptr), form::parseFormDescription(form::storedDescription()),
-            handlers);
+            GetModuleHandleW(nullptr), form::parseFormDescription(description), handlers);
         m_window->show(SW_SHOWNORMAL);
         m_window->processPendingMessages();
     }
@@ -267,6 +267,22 @@ TEST_F(Win32WindowTest, geometryAndCaptionsFollowTheDescriptionAtTheMonitorsDpi)
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(command1(), GWL_STYLE));
     EXPECT_EQ(style & BS_TYPEMASK, DWORD{BS_OWNERDRAW});
     EXPECT_NE(style & WS_TABSTOP, 0U);
+}
+
+// Under code 0 the client area stands where the window was designed: 60, 345 twips from the top
+// left of the screen.
+TEST_F(Win32WindowTest, startUpPositionZeroPlacesTheClientAreaAtItsStoredPosition)
+{
+    std::string description(form::storedDescription());
+    const std::string chosenByTheSystem = "start-up-position = 3";
+    description.replace(description.find(chosenByTheSystem), chosenByTheSystem.size(),
+                        "start-up-position = 0");
+    makeWindow({}, description);
+    const UINT dpi = GetDpiForWindow(m_window->handle());
+    POINT clientOrigin{0, 0};
+    ClientToScreen(m_window->handle(), &clientOrigin);
+    EXPECT_EQ(clientOrigin.x, MulDiv(60, static_cast<int>(dpi), 1440));
+    EXPECT_EQ(clientOrigin.y, MulDiv(345, static_cast<int>(dpi), 1440));
 }
 
 TEST_F(Win32WindowTest, theButtonHasTheFocusAndAPaleYellowFace)
