@@ -450,6 +450,38 @@ TEST_F(Win32WindowTest, printedTextSurvivesHideShowAndResize)
     EXPECT_EQ(Capture(m_window->handle()).region(0, printedBottom), before);
 }
 
+// Moved to a monitor of twice the DPI, the window takes the size the system suggests, lays its
+// button out again in twips and draws the same text twice as large.
+TEST_F(Win32WindowTest, followsAMoveToAMonitorOfAnotherDpi)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    if (GetDpiForWindow(m_window->handle()) != 96) {
+        GTEST_SKIP() << "measured against 96 dpi";
+    }
+    click();
+    // The window's own pixels: the system still reports the DPI it started with.
+    EXPECT_EQ(Capture(m_window->handle()).find(red, 22, 40).count, 0);
+
+    // What the system suggests: the same client area in pixels of the new DPI, in the frame.
+    RECT outer{};
+    GetWindowRect(m_window->handle(), &outer);
+    const RECT suggested{outer.left, outer.top, outer.right + 553, outer.bottom + 350};
+    SendMessageW(m_window->handle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&suggested));
+    m_window->processPendingMessages();
+
+    RECT client{};
+    GetClientRect(m_window->handle(), &client);
+    EXPECT_EQ(client.right, 1106);
+    EXPECT_EQ(client.bottom, 700);
+    const RECT button = clientRectOf(command1());
+    EXPECT_EQ(button.left, 832);
+    EXPECT_EQ(button.top, 608);
+    EXPECT_EQ(button.right - button.left, 242);
+    EXPECT_EQ(button.bottom - button.top, 66);
+    EXPECT_GT(Capture(m_window->handle()).find(red, 22, 40).count, 20) << "line 1 grew";
+}
+
 // Nothing below the tallest client area is ever kept, so the window may not grow past it.
 TEST_F(Win32WindowTest, theClientAreaGrowsNoTallerThanWhatIsKept)
 {
