@@ -71,9 +71,4 @@ int pixelsFromStandard(double standardPixels, UINT dpi)
     return static_cast<int>(std::lround(standardPixels * dpi / standard));
 }
 
-double standardFromPixels(double pixels, UINT dpi)
-{
-    return pixels * standard / dpi;
-}
-
 } // namespace win32::dpi

@@ -21,8 +21,7 @@ inline constexpr UINT standard = 96;
 
 // Twips at this DPI, rounded to the nearest pixel.
 [[nodiscard]] int pixelsFromTwips(int twips, UINT dpi);
-// Device-independent pixels (96 to the inch) at this DPI, and back.
+// Device-independent pixels (96 to the inch) at this DPI, rounded to the nearest pixel.
 [[nodiscard]] int pixelsFromStandard(double standardPixels, UINT dpi);
-[[nodiscard]] double standardFromPixels(double pixels, UINT dpi);
 
 } // namespace win32::dpi
