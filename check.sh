@@ -13,5 +13,5 @@ cmake -S "$project_root" -B "$project_root/build-sanitize" -DCMAKE_BUILD_TYPE=De
     -DARRAY_ELEMENTS_SANITIZE=ON -DARRAY_ELEMENTS_BENCHMARKS=OFF
 # Only what those tests run: the program and the end-to-end probe are not built a second time.
 cmake --build "$project_root/build-sanitize" -j "$jobs" --target runtimeTests exerciseTests \
-    formDescriptionTests FormWindowTest FormPrintSurfaceTest
+    formDescriptionTests FormWindowTest FormPrintSurfaceTest FaceChoiceTest
 ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$jobs" -L 'unit|widget'

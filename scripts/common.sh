@@ -6,12 +6,14 @@ set -euo pipefail
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# What building and running the program needs.
-program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)
-# What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the X
-# client library the probe of the end-to-end test closes windows with, and the .desktop checker.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
-               desktop-file-utils)
+# What building and running the program needs: the X client library it asks whether its
+# connection broke, and Qt's Wayland platform, so that it runs under a Wayland compositor too.
+program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland fonts-liberation2)
+# What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the
+# .desktop checker; for the faults, X cookies, xkill, a Wayland compositor to end, and the faces
+# the program falls back on.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-file-utils
+               xauth x11-utils weston fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35)
 
 install_missing() {
     local missing=()

@@ -1,71 +1,54 @@
 #include "FormsApplication.h"
 
+#include "ConnectionWatch.h"
 #include "ExitStatus.h"
+#include "FaceChoice.h"
 #include "FormDescription.h"
 #include "PlatformLook.h"
+#include "StartUpDiagnosis.h"
+#include "WindowWatch.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <utility>
-#include <vector>
 
 namespace forms {
 namespace {
 
-// While the application connects to its display, Qt's own messages are held back: if it cannot
-// connect, Qt ends the process with a fatal message and an abort, and a user would see several
-// lines of plugin advice and a core dump. We say it in one line and exit instead.
-std::vector<std::pair<QtMsgType, QString>> heldMessages;
-QtMessageHandler passOnHandler = nullptr;
-
-void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& message)
+void say(const QString& line)
 {
-    if (type != QtFatalMsg) {
-        heldMessages.emplace_back(type, message);
-        return;
-    }
-    (void)context;
-    const QByteArray display = qgetenv("DISPLAY");
-    std::fprintf(stderr,
-                 "%s: нет доступа к графическому дисплею (DISPLAY=%s): окно программы "
-                 "открыть негде\n",
-                 look::programName, display.isEmpty() ? "не задан" : display.constData());
+    std::fprintf(stderr, "%s: %s\n", look::programName, line.toUtf8().constData());
     std::fflush(stderr);
-    std::_Exit(exitStatus::startUpFailed);
 }
 
-void passOnHeldMessages()
-{
-    qInstallMessageHandler(passOnHandler);
-    for (const auto& [type, message] : std::exchange(heldMessages, {})) {
-        qt_message_output(type, QMessageLogContext(), message);
-    }
-}
-
+// On standard error, and in a message window while the program is still there to show one.
 void reportStartUpFailure(const QString& message)
 {
-    std::fprintf(stderr, "%s: %s\n", look::programName, message.toUtf8().constData());
+    say(message);
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(look::programName), message,
                     QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Закрыть"));
     box.exec();
 }
 
-void warnIfDefaultFaceIsMissing()
+QString fromUtf16(const std::u16string& text)
 {
-    const QFontInfo resolved(look::defaultFont());
-    if (resolved.family() != QLatin1String(look::defaultFamily)) {
-        std::fprintf(
-            stderr, "%s: шрифт %s не установлен (пакет fonts-liberation2), вместо него: %s\n",
-            look::programName, look::defaultFamily, resolved.family().toUtf8().constData());
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The window's own text, which its face must be able to show too.
+QString shownText(const FormDescription& description)
+{
+    QString text = fromUtf16(description.window.caption);
+    for (const ButtonDescription& button : description.buttons) {
+        text += fromUtf16(button.caption);
     }
+    return text;
 }
 
 } // namespace
@@ -81,21 +64,48 @@ std::string storedDescription()
 
 int runForms(int& argc, char** argv, std::string_view description, const ClickHandlers& handlers)
 {
-    passOnHandler = qInstallMessageHandler(startUpMessageHandler);
+    // A message written to a closed pipe (`array-elements 2>&1 | head -0`) must not end the
+    // program. With SIGPIPE ignored the write fails instead, and so does a write to the X
+    // server's socket once the server is gone: Qt then sees the broken connection and the
+    // program says so, where SIGPIPE would have ended it without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+    startUp::holdConnectionMessages();
     QApplication application(argc, argv);
-    passOnHeldMessages();
+    startUp::passOnConnectionMessages();
+    if (const auto problem = startUp::screenProblem()) {
+        say(*problem);
+        return exitStatus::startUpFailed;
+    }
+    const ConnectionWatch connection;
     QApplication::setApplicationName(QString::fromLatin1(look::programName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(look::programName));
     return runFormsIn(application, description, handlers);
 }
 
-int runFormsIn(QApplication& application, std::string_view description,
-               const ClickHandlers& handlers)
+int runFormsIn(QApplication& application, std::string_view text, const ClickHandlers& handlers)
 {
-    warnIfDefaultFaceIsMissing();
     try {
-        FormWindow window(parseFormDescription(description), handlers);
+        const FormDescription description = parseFormDescription(text);
+        const qreal clientWidth = twipsToPixels(description.window.clientWidth);
+        const FaceChoice face = chooseFace(clientWidth, shownText(description));
+        if (!face.family) {
+            const QString message = noFaceMessage(face, clientWidth);
+            // Without Cyrillic letters in any face, the message window would show only boxes.
+            if (QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty()) {
+                say(message);
+            } else {
+                reportStartUpFailure(message);
+            }
+            return exitStatus::noUsableFace;
+        }
+        if (const QString warning = faceWarning(face, clientWidth); !warning.isEmpty()) {
+            say(warning);
+        }
+        look::useFace(*face.family);
+
+        FormWindow window(description, handlers);
         QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);
+        const WindowWatch watch(window);
         window.show();
         return QApplication::exec();
     } catch (const DescriptionError& error) {

@@ -1,13 +1,27 @@
 #include "PlatformLook.h"
 
 namespace forms::look {
+namespace {
+
+QString& chosenFamily()
+{
+    static QString family = QString::fromLatin1(defaultFamily);
+    return family;
+}
+
+} // namespace
 
 QFont defaultFont()
 {
-    QFont font(QString::fromLatin1(defaultFamily), defaultPoints);
+    QFont font(chosenFamily(), defaultPoints);
     // Should the face be missing, fontconfig falls back to another sans-serif face.
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+void useFace(const QString& family)
+{
+    chosenFamily() = family;
 }
 
 QIcon programIcon()

@@ -1,0 +1,93 @@
+#include "FaceChoice.h"
+#include "FormPrintSurface.h"
+#include "PlatformLook.h"
+#include "exercise/ArrayExercise.h"
+#include "runtime/RandomSource.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QTest>
+#include <QtMath>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// First the given elements, then pseudo-random ones from a fixed seed, as many as asked.
+class ElementSource final : public runtime::RandomSource {
+public:
+    explicit ElementSource(std::vector<int> elements)
+        : m_elements(std::move(elements))
+    {
+    }
+
+    void reseedFromClock() override {}
+    [[nodiscard]] float next() override
+    {
+        if (m_next < m_elements.size()) {
+            // The middle of the element's stretch of [0, 1).
+            return (static_cast<float>(m_elements[m_next++] + 7) + 0.5F) / 28.0F;
+        }
+        return std::uniform_real_distribution<float>(0.0F, 1.0F)(m_generator);
+    }
+
+private:
+    std::vector<int> m_elements;
+    std::size_t m_next = 0;
+    std::mt19937 m_generator{20240601};
+};
+
+} // namespace
+
+class FaceChoiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noPressPrintsWiderThanTheFaceCheckMeasured_data()
+    {
+        QTest::addColumn<QString>("family");
+        // Narrow and wide, with tabular digits and without.
+        for (const char* family : {"Liberation Sans", "DejaVu Sans", "DejaVu Sans Condensed",
+                                   "Nimbus Sans", "Nimbus Sans Narrow"}) {
+            QTest::newRow(family) << QString::fromLatin1(family);
+        }
+    }
+
+    // Every line a press prints, measured as the print surface lays it out, is no wider than
+    // what the face check takes for the widest line: the largest products, with seven
+    // significant digits, negative or not, the sums at both ends, and many presses at random.
+    void noPressPrintsWiderThanTheFaceCheckMeasured()
+    {
+        QFETCH(QString, family);
+        QVERIFY2(QFontDatabase::hasFamily(family),
+                 qPrintable(family + QStringLiteral(" is not installed: see scripts/common.sh")));
+        const qreal measured = forms::widestLineWidth(forms::printFontOf(family));
+        QFont face = forms::look::defaultFont();
+        face.setFamily(family);
+
+        const std::vector<std::vector<int>> extremes = {
+            std::vector<int>(15, 20),
+            std::vector<int>(15, -7),
+            std::vector<int>(15, 19),
+            {-7, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 19},
+            {-7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -7, -6},
+            {13, 17, 19, 11, -7, 13, 17, 19, 11, -7, 13, 17, 19, 11, -7},
+        };
+        ElementSource random({});
+        qreal widestPrinted = 0;
+        for (std::size_t press = 0; press < 600; ++press) {
+            ElementSource extreme(press < extremes.size() ? extremes[press] : std::vector<int>{});
+            forms::FormPrintSurface surface(face, Qt::black, 1 << 20);
+            exercise::RunArrayExercise(surface, press < extremes.size() ? extreme : random);
+            widestPrinted = std::max(widestPrinted, qreal(surface.takeNewTextArea().right() + 1));
+        }
+        QVERIFY2(
+            widestPrinted <= qCeil(measured),
+            qPrintable(
+                QStringLiteral("printed %1 px, measured %2 px").arg(widestPrinted).arg(measured)));
+    }
+};
+
+QTEST_MAIN(FaceChoiceTest)
+#include "FaceChoiceTest.moc"
