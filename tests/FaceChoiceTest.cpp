@@ -1,12 +1,17 @@
 #include "FaceChoice.h"
+#include "ExitStatus.h"
 #include "FormPrintSurface.h"
+#include "FormWindow.h"
+#include "FormsApplication.h"
 #include "PlatformLook.h"
 #include "exercise/ArrayExercise.h"
 #include "runtime/RandomSource.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QTest>
+#include <QTimer>
 #include <QtMath>
 
 #include <random>
@@ -86,6 +91,29 @@ private slots:
             widestPrinted <= qCeil(measured),
             qPrintable(
                 QStringLiteral("printed %1 px, measured %2 px").arg(widestPrinted).arg(measured)));
+    }
+
+    // The window and what it prints are in the face start-up chose, not in the one fontconfig
+    // puts in place of a missing Liberation Sans. Run once with the machine's fonts and once
+    // with only DejaVu's, where the face chosen is DejaVu Sans Condensed.
+    void theWindowOpensInTheFaceChosen()
+    {
+        const QString expected =
+            qEnvironmentVariable("EXPECTED_FACE", QStringLiteral("Liberation Sans"));
+        QString used;
+        QTimer::singleShot(0, [&used] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<forms::FormWindow*>(window)) {
+                    used = QFontInfo(form->font()).family();
+                    form->close();
+                }
+            }
+        });
+        const forms::ClickHandlers handlers = {
+            {"RunArrayExercise", [](exercise::PrintSurface&) {}}};
+        const int status = forms::runFormsIn(*qApp, forms::storedDescription(), handlers);
+        QCOMPARE(status, forms::exitStatus::closed);
+        QCOMPARE(used, expected);
     }
 };
 
