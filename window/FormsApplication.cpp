@@ -64,10 +64,9 @@ std::string storedDescription()
 
 int runForms(int& argc, char** argv, std::string_view description, const ClickHandlers& handlers)
 {
-    // A message written to a closed pipe (`array-elements 2>&1 | head -0`) must not end the
-    // program. With SIGPIPE ignored the write fails instead, and so does a write to the X
-    // server's socket once the server is gone: Qt then sees the broken connection and the
-    // program says so, where SIGPIPE would have ended it without a word.
+    // A message written to a closed pipe (`array-elements 2>&1 | true`) must not end the
+    // program: with SIGPIPE ignored the write only fails. A broken X or Wayland socket is still
+    // found, by its failed reads and writes, and reported (see ConnectionWatch).
     std::signal(SIGPIPE, SIG_IGN);
     startUp::holdConnectionMessages();
     QApplication application(argc, argv);

@@ -39,9 +39,11 @@ int heldStandardError = -1;
 void holdStandardError()
 {
     std::fflush(stderr);
-    heldStandardError = memfd_create("array-elements-start-up", MFD_CLOEXEC);
+    // Kept first: were fd 2 closed, the memory file would take its number.
     realStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (heldStandardError < 0 || realStandardError < 0 ||
+    heldStandardError =
+        realStandardError < 0 ? -1 : memfd_create("array-elements-start-up", MFD_CLOEXEC);
+    if (realStandardError < 0 || heldStandardError < 0 ||
         dup2(heldStandardError, STDERR_FILENO) < 0) {
         // Nothing to hold it in, or no standard error to keep: it goes where it went.
         if (heldStandardError >= 0) {

@@ -22,7 +22,7 @@ check() {
 start_xvfb
 start_program
 wait_for_window
-kill "${xvfb_pids[-1]}"
+kill "${server_pids[-1]}"
 check "the X server ends" "связь с X-сервером дисплея $DISPLAY оборвалась"
 
 start_xvfb
@@ -35,6 +35,7 @@ check "xkill" "связь с X-сервером дисплея $DISPLAY обор
 socket=array-elements-$$
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
 weston_pid=$!
+server_pids+=("$weston_pid")
 for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
 [[ -S $XDG_RUNTIME_DIR/$socket ]] || fail "Weston did not start: $(cat "$work/weston.log")"
 # Nothing on Wayland tells another client that a window is up. Without Liberation Sans the

@@ -1,6 +1,6 @@
 # Sourced by the end-to-end tests: a private work folder, private X servers, a private font
-# configuration, and waits on the program. Everything a test starts here ends with the test, and
-# nothing is shared between tests, so they run in parallel.
+# configuration, and waits on the program. Every server in server_pids and the program end with
+# the test, and nothing is shared between tests, so they run in parallel.
 #
 #   start_xvfb [XVFB-OPTION...]    a private X server; sets DISPLAY (default screen 1024x768x24)
 #   use_only_fonts [FONT-FILE...]  fontconfig sees these files and no others
@@ -12,13 +12,13 @@
 set -uo pipefail
 
 work=$(mktemp -d)
-xvfb_pids=()
+server_pids=()
 program_pid=
 
 end_harness() {
     [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
     local pid
-    for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap end_harness EXIT
@@ -40,10 +40,10 @@ start_xvfb() {
     (($# > 0)) || set -- -screen 0 1024x768x24
     # -displayfd picks a free display and writes its number once the server is ready; read from
     # a fifo, that is a real wait, and an Xvfb that fails closes the fifo and ends the wait.
-    local fifo=$work/display-${#xvfb_pids[@]} number=
+    local fifo=$work/display-${#server_pids[@]} number=
     mkfifo "$fifo"
     Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$fifo" 2>>"$work/xvfb.log" &
-    xvfb_pids+=($!)
+    server_pids+=("$!")
     read -r -t 30 number <"$fifo"
     [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=:$number
