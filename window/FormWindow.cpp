@@ -65,7 +65,7 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 FormWindow::FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
                        QWidget* parent)
     : QWidget(parent)
-    , m_printArea(QString::fromLatin1(defaults::family), defaults::points, defaults::textColor)
+    , m_printArea(defaults::face(), defaults::points, defaults::textColor)
 {
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));

@@ -29,6 +29,8 @@ public:
                QWidget* parent = nullptr);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
+    // The family printed text is set in.
+    [[nodiscard]] const QString& printFace() const { return m_printArea.face(); }
 
 signals:
     void endRequested(int exitStatus);
