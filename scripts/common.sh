@@ -9,9 +9,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # What building and running the program needs.
 program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)
 # What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the X
-# client library the probe of the end-to-end test closes windows with, and the .desktop checker.
+# client library the probe of the end-to-end test closes windows with, the .desktop checker, and
+# a screen reader's side of AT-SPI: the accessibility bus, a private D-Bus session, pyatspi.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
-               desktop-file-utils)
+               desktop-file-utils at-spi2-core dbus python3-pyatspi)
 
 install_missing() {
     local missing=()
