@@ -29,9 +29,10 @@ void ScreenReaderText::announceNewText()
 {
     const std::u16string said = std::exchange(m_unannounced, {});
     const std::size_t position = std::exchange(m_announcedLength, m_text.keptText().size());
-    if (said.empty() || !QAccessible::isActive()) {
+    if (said.empty()) {
         return;
     }
+    // With no screen reader running, Qt drops the event at once.
     QAccessibleTextInsertEvent inserted(this, static_cast<int>(position), toQString(said));
     QAccessible::updateAccessibility(&inserted);
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The program as a screen reader meets it, over AT-SPI with pyatspi, the library Orca grew from.
 
-Run inside a private D-Bus session on an X server of its own (screen-reader.sh sets both up):
-it turns the screen reader flag on as a screen reader does, starts the program, finds its frame
-and button, presses the button through AT-SPI twice, and reads what each press printed from the
-accessible text, as inserted text and line by line, with each number's colour.
+Run where a screen reader runs (with-screen-reader.sh sets that up privately): it starts the
+program, finds its frame and button, presses the button through AT-SPI twice, and reads what each
+press printed from the accessible text, as inserted text and line by line, with each number's
+colour.
 
 Usage: screen-reader.py PROGRAM WORK-DIR
 """
@@ -17,9 +17,8 @@ import sys
 import time
 
 import gi
-
-gi.require_version("Gio", "2.0")
-from gi.repository import Gio, GLib  # noqa: E402
+gi.require_version("GLib", "2.0")
+from gi.repository import GLib  # noqa: E402
 
 TITLE = "Работа с элементами массива"
 BUTTON = "МАССИВ"
@@ -40,16 +39,6 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
-
-
-def turn_screen_reader_on():
-    # What a screen reader does on start: toolkits that watch this flag start their AT-SPI
-    # bridges. Asking for the bus starts at-spi-bus-launcher by D-Bus activation.
-    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    session.call_sync(
-        "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-        GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled", GLib.Variant("b", True))),
-        None, Gio.DBusCallFlags.NONE, 5000, None)
 
 
 def pump_until(predicate, what, seconds=DEADLINE_SECONDS):
@@ -132,7 +121,7 @@ def colours_of(text, start, end):
 
 class Session:
     def __init__(self, program, work):
-        import pyatspi  # after the flag is on, so that it connects to the bus the program uses
+        import pyatspi
 
         self.pyatspi = pyatspi
         self.inserted = []
@@ -170,7 +159,6 @@ def has_state(accessible, state):
 
 
 def run(program, work):
-    turn_screen_reader_on()
     session = Session(program, work)
     pyatspi = session.pyatspi
     try:
