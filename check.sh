@@ -13,5 +13,5 @@ cmake -S "$project_root" -B "$project_root/build-sanitize" -DCMAKE_BUILD_TYPE=De
     -DARRAY_ELEMENTS_SANITIZE=ON -DARRAY_ELEMENTS_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # Only what those tests run: the program and the end-to-end probe are not built a second time.
 cmake --build "$project_root/build-sanitize" -j "$jobs" --target runtimeTests exerciseTests \
-    formTests FormWindowTest PrintAreaTest
+    formTests contrastTests FormWindowTest PrintAreaTest AccessibilityTest
 ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$jobs" -L 'unit|widget'

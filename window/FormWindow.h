@@ -48,6 +48,7 @@ private:
     QImage m_printedPixels;
     std::size_t m_drawnRuns = 0;
 
+    // Last, so that it goes before the print surface it reads.
     ScreenReaderText m_screenReaderText;
 };
 
