@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The program as a screen reader meets it, over AT-SPI with pyatspi, the library Orca grew from.
+"""The program as a screen reader meets it: over AT-SPI, with the pyatspi client library.
 
 Run where a screen reader runs (with-screen-reader.sh sets that up privately): it starts the
 program, finds its frame and button, presses the button through AT-SPI twice, and reads what each
@@ -17,6 +17,8 @@ import sys
 import time
 
 import gi
+import pyatspi
+
 gi.require_version("GLib", "2.0")
 from gi.repository import GLib  # noqa: E402
 
@@ -121,9 +123,6 @@ def colours_of(text, start, end):
 
 class Session:
     def __init__(self, program, work):
-        import pyatspi
-
-        self.pyatspi = pyatspi
         self.inserted = []
         pyatspi.Registry.registerEventListener(self.inserted.append, "object:text-changed:insert")
         # Registered before the program starts, so its bridge knows at once that someone listens.
@@ -137,7 +136,7 @@ class Session:
         self.log.close()
 
     def application(self):
-        desktop = self.pyatspi.Registry.getDesktop(0)
+        desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             candidate = desktop.getChildAtIndex(index)
             if candidate is not None and candidate.name == "array-elements" \
@@ -160,7 +159,6 @@ def has_state(accessible, state):
 
 def run(program, work):
     session = Session(program, work)
-    pyatspi = session.pyatspi
     try:
         application = pump_until(session.application, "the program on the accessibility bus")
         check(application.childCount == 1, f"{application.childCount} top-level objects")
