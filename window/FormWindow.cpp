@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include "Accessibility.h"
 #include "ErrorReport.h"
 #include "ExitStatus.h"
 #include "QtConversions.h"
@@ -11,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QtMath>
 
 namespace window {
@@ -66,7 +68,9 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
                        QWidget* parent)
     : QWidget(parent)
     , m_printArea(defaults::face(), defaults::points, defaults::textColor)
+    , m_screenReaderText(*this, m_printArea.surface())
 {
+    installAccessibleInterfaces();
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
     setWindowTitle(toQString(window.caption));
@@ -99,6 +103,17 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
             button->setFocus();
         }
     }
+
+    // Quitting closes the window as its close button does. Ctrl+Q does so even where the
+    // platform binds quitting to another key or to none (Qt's offscreen and Windows-like themes).
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    const QKeySequence controlQ(Qt::CTRL | Qt::Key_Q);
+    if (!quitKeys.contains(controlQ)) {
+        quitKeys.append(controlQ);
+    }
+    auto* quit = new QShortcut(this);
+    quit->setKeys(quitKeys);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void FormWindow::run(const ClickHandler& handler)
@@ -107,10 +122,12 @@ void FormWindow::run(const ClickHandler& handler)
         handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
         update(m_printArea.takeNewTextArea());
+        m_screenReaderText.announceNewText();
         report(error);
         return;
     }
     update(m_printArea.takeNewTextArea());
+    m_screenReaderText.announceNewText();
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)

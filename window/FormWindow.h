@@ -2,6 +2,7 @@
 
 #include "ClickHandlers.h"
 #include "PrintArea.h"
+#include "ScreenReaderText.h"
 
 #include <QImage>
 #include <QWidget>
@@ -48,6 +49,9 @@ private:
     // was printed since the last paint is drawn into it.
     QImage m_printedPixels;
     std::size_t m_drawnRuns = 0;
+
+    // Last, so that it goes before the print surface it reads.
+    ScreenReaderText m_screenReaderText;
 };
 
 } // namespace window

@@ -19,7 +19,9 @@ inline constexpr const char* programName = "array-elements";
 inline constexpr const char* family = "Liberation Sans";
 inline constexpr std::int16_t points = 10;
 
-inline constexpr exercise::Color backgroundColor{0xF0F0F0};
+// White, the paper the program's own colours are readable on: magenta, the faintest of them,
+// still has 3.1:1 against it, the least large text needs.
+inline constexpr exercise::Color backgroundColor{0xFFFFFF};
 inline constexpr exercise::Color textColor{0x000000};
 inline constexpr exercise::Color focusColor{0xA04C1A};
 
