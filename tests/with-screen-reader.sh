@@ -13,12 +13,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=:$(cat "$work/display") QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb
+export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON \
       QT_ACCESSIBILITY NO_AT_BRIDGE
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime

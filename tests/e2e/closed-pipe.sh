@@ -6,7 +6,7 @@
 program=$1 probe=$2
 source "$(dirname "$0")/harness.sh"
 
-start_xvfb
+start_test_xvfb
 # Without Liberation Sans the program says which face it prints in instead, before the window.
 use_only_fonts /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed{,-Bold}.ttf
 # The pipe's only reader ends before the program starts, so its first line meets a closed pipe.

@@ -19,13 +19,13 @@ check() {
     fi
 }
 
-start_xvfb
+start_test_xvfb
 start_program
 wait_for_window
 kill "${server_pids[-1]}"
 check "the X server ends" "связь с X-сервером дисплея $DISPLAY оборвалась"
 
-start_xvfb
+start_test_xvfb
 start_program
 wait_for_window
 xkill -id "$window" >/dev/null

@@ -57,7 +57,7 @@ refuses() {
     grep -qF -- "$text" "$work/program.log" || problem "no «$text»"
 }
 
-start_xvfb
+start_test_xvfb
 opens "Liberation Sans among others" "" \
     "$liberation"/LiberationSans-{Regular,Bold}.ttf "$dejavu"/DejaVuSans{,-Bold}.ttf
 opens "DejaVu fonts" "$instead DejaVu Sans Condensed" \

@@ -2,7 +2,7 @@
 # configuration, and waits on the program. Every server in server_pids and the program end with
 # the test, and nothing is shared between tests, so they run in parallel.
 #
-#   start_xvfb [XVFB-OPTION...]    a private X server; sets DISPLAY (default screen 1024x768x24)
+#   start_test_xvfb [XVFB-OPTION...]  a private X server (scripts/xvfb.sh); sets DISPLAY
 #   use_only_fonts [FONT-FILE...]  fontconfig sees these files and no others
 #   start_program [ARGUMENT...]    starts $program, standard error to $work/program.log
 #   wait_for_window                sets $window to the program's first visible window
@@ -36,17 +36,12 @@ fail() {
     exit 1
 }
 
-start_xvfb() {
-    (($# > 0)) || set -- -screen 0 1024x768x24
-    # -displayfd picks a free display and writes its number once the server is ready; read from
-    # a fifo, that is a real wait, and an Xvfb that fails closes the fifo and ends the wait.
-    local fifo=$work/display-${#server_pids[@]} number=
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$fifo" 2>>"$work/xvfb.log" &
-    server_pids+=("$!")
-    read -r -t 30 number <"$fifo"
-    [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=:$number
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+# A private X server, ended with the test; DISPLAY names it.
+start_test_xvfb() {
+    start_xvfb "$@" || fail "no X server for the test"
+    server_pids+=("$xvfb_pid")
+    export DISPLAY=$xvfb_display
 }
 
 use_only_fonts() {

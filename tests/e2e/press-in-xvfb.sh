@@ -5,7 +5,7 @@
 program=$1 probe=$2 screenshot=$3
 source "$(dirname "$0")/harness.sh"
 
-start_xvfb
+start_test_xvfb
 start_program
 wait_for_window
 # The print surface starts empty.

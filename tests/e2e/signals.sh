@@ -8,7 +8,7 @@ source "$(dirname "$0")/harness.sh"
 # a script's background commands get it.
 set -m
 
-start_xvfb
+start_test_xvfb
 failed=0
 for signal in TERM INT HUP; do
     start_program

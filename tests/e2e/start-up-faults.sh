@@ -21,7 +21,7 @@ expect() {
     fi
 }
 
-start_xvfb
+start_test_xvfb
 working=$DISPLAY
 
 # A display number with no server behind it.
@@ -31,10 +31,10 @@ while [[ -e /tmp/.X$free-lock || -e /tmp/.X11-unix/X$free ]]; do ((free++)); don
 # A server that lets in only the clients with its cookie.
 cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
 xauth -f "$work/cookies" add :0 . "$cookie" 2>/dev/null
-start_xvfb -auth "$work/cookies" -screen 0 1024x768x24
+start_test_xvfb -auth "$work/cookies" -screen 0 1024x768x24
 guarded=$DISPLAY
 
-start_xvfb -screen 0 1024x768x8
+start_test_xvfb -screen 0 1024x768x8
 eight_bits=$DISPLAY
 
 expect "DISPLAY unset" "переменная DISPLAY не задана" -u DISPLAY

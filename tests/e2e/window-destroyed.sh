@@ -5,7 +5,7 @@
 program=$1
 source "$(dirname "$0")/harness.sh"
 
-start_xvfb
+start_test_xvfb
 start_program
 wait_for_window
 xdotool windowclose "$window"
