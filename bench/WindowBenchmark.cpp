@@ -24,7 +24,7 @@ struct Program {
 
     Program()
     {
-        const form::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [this](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, random);
              }}};

@@ -26,16 +26,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts an Xvfb with this screen and sets display to it; -displayfd picks a free display, so
-# runs never collide. A black root window (-br) is never taken for a painted button.
-start_xvfb() {
-    local size=$1 out=$work/display.$1
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -br 3>"$out" >/dev/null \
-        2>"$work/xvfb.log" &
-    xvfb_pids+=($!)
-    for _ in $(seq 200); do [[ -s $out ]] && break; sleep 0.05; done
-    [[ -s $out ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-    display=:$(cat "$out")
+source "$(dirname "$0")/../scripts/xvfb.sh"
+# A black root window (-br) is never taken for a painted button.
+start_bench_xvfb() {
+    start_xvfb -screen 0 "${1}x24" -br
+    xvfb_pids+=("$xvfb_pid")
+    display=$xvfb_display
 }
 
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
@@ -44,11 +40,11 @@ mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
 programs=(--ours "$build/window/array-elements" --bare "$build/bench/bare-window"
           --floor "$build/bench/floor-window")
-start_xvfb "$screen"
+start_bench_xvfb "$screen"
 DISPLAY=$display "$build/bench/press-latency" "${programs[@]}" "${options[@]}"
 
 if ((resize_memory)); then
-    start_xvfb 7680x8640
+    start_bench_xvfb 7680x8640
     DISPLAY=$display "$build/bench/press-latency" "${programs[@]}" \
         --no-timing --resize 7680x8640
 fi

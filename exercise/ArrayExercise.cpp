@@ -2,6 +2,7 @@
 
 #include "ExerciseLook.h"
 #include "PrintSurface.h"
+#include "PrintedRange.h"
 #include "runtime/BoundedArray.h"
 #include "runtime/CheckedArithmetic.h"
 #include "runtime/RandomSource.h"
@@ -25,6 +26,10 @@ using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
 // The range of the elements: floor(r * valueCount) - lowestValueOffset gives -7..20.
 constexpr double valueCount = 28.0;
 constexpr double lowestValueOffset = 7.0;
+static_assert(lastIndex - firstIndex + 1 == printedRange::elementCount &&
+                  -lowestValueOffset == printedRange::lowestElement &&
+                  valueCount - lowestValueOffset - 1 == printedRange::highestElement,
+              "the window sizes its face by this range");
 
 // The item lists the exercise prints: one element, the end of a line, and a label followed by
 // the result that ends its line (an integer sum or a single-precision product).

@@ -4,6 +4,7 @@
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -109,6 +110,12 @@ void PrintedText::print(std::span<const exercise::PrintItem> items)
         case exercise::Separator::StayOnLine:
             break;
         case exercise::Separator::EndLine:
+            if (m_position.y < tallestClientHeight) {
+                m_keptText.push_back(u'\n');
+            }
+            if (m_transcript != nullptr) {
+                m_transcript->push_back(u'\n');
+            }
             m_position.x = 0;
             m_position.y += m_metrics.lineHeight(currentFont());
             break;
@@ -118,6 +125,9 @@ void PrintedText::print(std::span<const exercise::PrintItem> items)
 
 void PrintedText::place(std::u16string_view text)
 {
+    if (m_transcript != nullptr) {
+        m_transcript->append(text);
+    }
     if (m_position.y >= tallestClientHeight) {
         m_position.x += m_metrics.advance(text, currentFont());
         return;
@@ -133,8 +143,10 @@ void PrintedText::place(std::u16string_view text)
                    top + m_metrics.textHeight(currentFont())},
                   number,
                   m_currentFont,
-                  m_foreColor};
+                  m_foreColor,
+                  static_cast<std::uint32_t>(m_keptText.size())};
     m_runs.push_back(run);
+    m_keptText.append(text);
     m_tallestRun = std::max(m_tallestRun, run.bounds.bottom - run.bounds.top);
     m_newTextArea.unite(run.bounds);
     m_position.x = run.bounds.right;
@@ -154,6 +166,65 @@ std::uint32_t PrintedText::keep(std::u16string_view text)
 PrintedText::Area PrintedText::takeNewTextArea()
 {
     return std::exchange(m_newTextArea, Area{});
+}
+
+const PrintedText::Run* PrintedText::runHolding(std::size_t offset) const
+{
+    // Runs start further into the kept text the later they were printed: the last one starting
+    // at or before the offset is the only one that can hold it.
+    const auto after =
+        std::upper_bound(m_runs.begin(), m_runs.end(), offset,
+                         [](std::size_t value, const Run& run) { return value < run.offset; });
+    if (after == m_runs.begin()) {
+        return nullptr;
+    }
+    const Run& run = *std::prev(after);
+    return offset - run.offset < textOf(run).size() ? &run : nullptr;
+}
+
+double PrintedText::edgeAfter(const Run& run, std::size_t characters) const
+{
+    const std::u16string_view text = textOf(run);
+    if (characters == 0) {
+        return run.bounds.left;
+    }
+    if (characters >= text.size()) {
+        return run.bounds.right;
+    }
+    // Measured as one piece, so that kerning between the characters counts as it does in drawing.
+    return run.bounds.left + m_metrics.advance(text.substr(0, characters), fontOf(run));
+}
+
+PrintedText::Area PrintedText::characterArea(std::size_t offset) const
+{
+    const Run* run = runHolding(offset);
+    if (run == nullptr) {
+        return {};
+    }
+    const std::size_t before = offset - run->offset;
+    return {edgeAfter(*run, before), run->bounds.top, edgeAfter(*run, before + 1),
+            run->bounds.bottom};
+}
+
+std::optional<std::size_t> PrintedText::offsetAt(double x, double y) const
+{
+    for (std::size_t at = firstRunReaching(y, 0); at < m_runs.size(); ++at) {
+        const Run& run = m_runs[at];
+        if (run.bounds.top > y) {
+            break;
+        }
+        if (y >= run.bounds.bottom || x < run.bounds.left || x >= run.bounds.right) {
+            continue;
+        }
+        const std::size_t length = textOf(run).size();
+        for (std::size_t characters = 1; characters < length; ++characters) {
+            if (x < edgeAfter(run, characters)) {
+                return run.offset + characters - 1;
+            }
+        }
+        return run.offset + length - 1;
+    }
+    return std::nullopt;
 }
 
 std::size_t PrintedText::firstRunReaching(double top, std::size_t firstRun) const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,9 @@ public:
 // It never erases, scrolls or wraps. Text is kept only above tallestClientHeight; below that the
 // print position still advances exactly, but nothing is stored, so memory stays flat however
 // much is printed.
+//
+// What is kept can also be read rather than seen, for a screen reader: keptText() holds it line
+// by line as on screen, and a transcript, while one is attached, hears everything printed.
 class PrintedText final : public exercise::PrintSurface {
 public:
     struct Position {
@@ -67,6 +71,7 @@ public:
         std::uint32_t text = 0; // see textOf()
         std::uint16_t font = 0; // see fontOf()
         exercise::Color color;
+        std::uint32_t offset = 0; // where its text starts in keptText()
     };
 
     PrintedText(TextMetrics& metrics, Font initialFont, exercise::Color initialColor);
@@ -111,8 +116,26 @@ public:
     // than once for every piece of text.
     [[nodiscard]] Area takeNewTextArea();
 
+    // The kept text as it is read, line by line as on screen: the kept runs' texts in the order
+    // printed, and a line feed for every line end above tallestClientHeight. Offsets into it
+    // count UTF-16 code units.
+    [[nodiscard]] std::u16string_view keptText() const { return m_keptText; }
+    // The kept run that holds the character at `offset` in keptText(); none for a line feed.
+    [[nodiscard]] const Run* runHolding(std::size_t offset) const;
+    // Where the character at `offset` in keptText() is drawn; empty for a line feed.
+    [[nodiscard]] Area characterArea(std::size_t offset) const;
+    // The offset in keptText() of the character drawn at (x, y), if any is.
+    [[nodiscard]] std::optional<std::size_t> offsetAt(double x, double y) const;
+
+    // From now on everything printed is also added to `transcript` the way keptText() reads it,
+    // kept or not, until another transcript or none (nullptr) is attached. Its owner keeps it
+    // short, by emptying it, and keeps it alive while attached.
+    void attachTranscript(std::u16string* transcript) { m_transcript = transcript; }
+
 private:
     [[nodiscard]] std::size_t firstRunReaching(double top, std::size_t firstRun) const;
+    // From the left edge of the run to just past its first `characters` characters.
+    [[nodiscard]] double edgeAfter(const Run& run, std::size_t characters) const;
     void useFont(const Font& font);
     void place(std::u16string_view text);
     [[nodiscard]] std::uint32_t keep(std::u16string_view text);
@@ -126,6 +149,8 @@ private:
     std::vector<Run> m_runs;
     double m_tallestRun = 0;
     Area m_newTextArea;
+    std::u16string m_keptText;
+    std::u16string* m_transcript = nullptr;
 
     // Only texts of kept runs, so these stay as bounded as the runs are. Measuring is what
     // printing costs, and the same few texts come back on every press: each kept text is

@@ -4,19 +4,23 @@
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_jobs=$(nproc 2>/dev/null || echo 2)
 
-# What building and running the program needs; qt6-wayland lets it run natively on Wayland.
-program_packages=(g++ make cmake qt6-base-dev qt6-wayland fonts-liberation2)
+# What building and running the program needs: the X client library it asks whether its
+# connection broke, and Qt's Wayland platform, so that it runs under a Wayland compositor too.
+program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland fonts-liberation2)
 # What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
 # CPack's DEB generator runs it with.
 package_packages=(dpkg-dev file)
-# What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the X
-# client library the probe of the end-to-end test closes windows with, the .desktop checker; for
-# the package test what builds the package, the AppStream checker and groff for the manual pages;
-# for the Wayland end-to-end test weston, the FreeRDP library its probe is built on, and openssl
-# for the key weston's remote desktop backend wants; the X libraries of the end-to-end benchmark
-# and its plain Xlib + Xft floor.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
-               desktop-file-utils "${package_packages[@]}" appstream groff-base
+# What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the
+# .desktop checker; for the faults, X cookies, xkill, and the faces the program falls back on;
+# for the screen reader's side of AT-SPI the accessibility bus, a private D-Bus session, pyatspi;
+# for the package test what builds the package, the AppStream checker and groff for the manual
+# pages; for the Wayland end-to-end test weston, the FreeRDP library its probe is built on, and
+# openssl for the key weston's remote desktop backend wants; the X libraries of the end-to-end
+# benchmark and its plain Xlib + Xft floor.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-file-utils
+               xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+               at-spi2-core dbus python3-pyatspi
+               "${package_packages[@]}" appstream groff-base
                weston freerdp2-dev openssl
                pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev)
 # What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads, and

@@ -1,8 +1,10 @@
+#include "ExitStatus.h"
 #include "FormWindow.h"
+#include "QtConversions.h"
 #include "RecordingSurface.h"
 #include "StartUp.h"
+#include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
-#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 
@@ -97,7 +99,7 @@ private:
     std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const form::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};
@@ -271,6 +273,18 @@ private slots:
         QCOMPARE(Screenshot(*window).region(printed), before);
     }
 
+    // The paper the printed colours are chosen to be readable on (see ContrastTest).
+    void theClientAreaIsPaintedInTheBackgroundColour()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        const QRgb background = window::toQColor(window::defaults::backgroundColor).rgb();
+        QCOMPARE(Screenshot(*window).pixel(10, 250), background);
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        const Screenshot shot(*window);
+        QCOMPARE(shot.pixel(10, 250), background);
+        QCOMPARE(shot.pixel(540, 5), background);
+    }
+
     void aRunTimeErrorIsReportedOverThePrintedTextThenEndsTheProgram()
     {
         std::vector<float> values = randomValuesFor({1, 2, 3});
@@ -289,22 +303,60 @@ private slots:
 
         report->button(QMessageBox::Ok)->click();
         QCOMPARE(endRequested.count(), 1);
-        QCOMPARE(endRequested.at(0).at(0).toInt(), form::exitStatus::runtimeError);
+        QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
+    }
+
+    void closingTheWindowEndsTheProgramWithStatusZero_data()
+    {
+        QTest::addColumn<bool>("withControlQ");
+        QTest::newRow("closed") << false;
+        QTest::newRow("controlQ") << true;
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()
     {
+        QFETCH(bool, withControlQ);
         int handlerRuns = 0;
-        const form::ClickHandlers handlers = {
+        const window::ClickHandlers handlers = {
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
-        QTimer::singleShot(0, [] {
+        bool closedAsAsked = false;
+        QTimer::singleShot(0, [withControlQ, &closedAsAsked] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (withControlQ) {
+                    (void)QTest::qWaitForWindowActive(window);
+                    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+                } else {
+                    window->close();
+                }
+                closedAsAsked = !window->isVisible();
+                // So that the program ends, and the test fails rather than waits, if it stayed.
                 window->close();
             }
         });
         const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
-        QCOMPARE(status, form::exitStatus::closed);
+        QVERIFY(closedAsAsked);
+        QCOMPARE(status, window::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
+    }
+
+    // Ctrl+Q, the quit key of Linux desktops, even on a platform that binds quitting to none.
+    void onlyTheQuitKeyClosesTheWindow_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("controlQ") << int(Qt::ControlModifier) << true;
+        QTest::newRow("qAlone") << int(Qt::NoModifier) << false;
+        QTest::newRow("altQ") << int(Qt::AltModifier) << false;
+    }
+
+    void onlyTheQuitKeyClosesTheWindow()
+    {
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        const auto window = makeWindow({});
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Q,
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCOMPARE(window->isVisible(), !closes);
     }
 
     void aDamagedDescriptionStopsStartUpWithAMessage()
@@ -317,7 +369,7 @@ private slots:
             }
         });
         const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
-        QCOMPARE(status, form::exitStatus::startUpFailed);
+        QCOMPARE(status, window::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
     }
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,118 @@ TEST(PrintedText, keepsNothingBelowTheTallestClientArea)
     EXPECT_EQ(printed.keptTextCount(), linesInReach);
     EXPECT_EQ(printed.printPosition().y, lines * 20);
     EXPECT_LT(printed.runs().back().bounds.top, form::tallestClientHeight);
+    // What is read ends where what can be seen ends: with the last kept line and its line end.
+    const std::u16string_view read = printed.keptText();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(read.begin(), read.end(), u'\n')), linesInReach);
+    EXPECT_TRUE(read.ends_with(textAt(printed, linesInReach - 1) + u"\n"));
+}
+
+// Two lines and a blank one between them, with an empty text among the runs of the first:
+// "ab" + "" + "c", a line end, a line end alone, then " -5" with its line still open.
+PrintedText printedTwoLinesAndABlankOne(CountingMetrics& metrics)
+{
+    PrintedText printed(metrics, plain, black);
+    const std::array<PrintItem, 3> first{{{std::u16string_view(u"ab"), Separator::StayOnLine},
+                                          {std::u16string_view(u""), Separator::StayOnLine},
+                                          {std::u16string_view(u"c"), Separator::EndLine}}};
+    printed.print(first);
+    printed.print(lineEnd);
+    const std::array<PrintItem, 1> last{{{std::int16_t{-5}, Separator::StayOnLine}}};
+    printed.print(last);
+    return printed;
+}
+
+TEST(PrintedText, keptTextReadsLineByLineWithALineFeedForEveryLineEnd)
+{
+    CountingMetrics metrics;
+    const PrintedText printed = printedTwoLinesAndABlankOne(metrics);
+    EXPECT_EQ(printed.keptText(), u"abc\n\n -5");
+
+    // Offset by offset: which run holds each character, and none a line feed or the end.
+    const auto& runs = printed.runs();
+    const std::vector<const PrintedText::Run*> holders = {
+        &runs[0], &runs[0], &runs[2], nullptr, nullptr, &runs[3], &runs[3], &runs[3], nullptr};
+    for (std::size_t offset = 0; offset < holders.size(); ++offset) {
+        EXPECT_EQ(printed.runHolding(offset), holders[offset]) << "at offset " << offset;
+    }
+}
+
+TEST(PrintedText, aTranscriptHearsAllThatIsPrintedWhileAttachedKeptOrNot)
+{
+    CountingMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    const std::array<PrintItem, 1> line{{{std::u16string_view(u"x"), Separator::EndLine}}};
+    const int linesInReach = (form::tallestClientHeight + 19) / 20;
+    for (int printedLines = 0; printedLines < linesInReach - 1; ++printedLines) {
+        printed.print(line);
+    }
+    std::u16string transcript;
+    printed.attachTranscript(&transcript);
+    // The last line in reach, then one below it.
+    const std::array<PrintItem, 4> twoLines{{{std::u16string_view(u"y"), Separator::StayOnLine},
+                                             {std::int16_t{7}, Separator::EndLine},
+                                             {std::u16string_view(u"z"), Separator::StayOnLine},
+                                             {1.5F, Separator::EndLine}}};
+    printed.print(twoLines);
+    EXPECT_EQ(transcript, u"y 7\nz 1.5E+00\n");
+    EXPECT_TRUE(printed.keptText().ends_with(u"x\ny 7\n"));
+
+    printed.attachTranscript(nullptr);
+    printed.print(line);
+    EXPECT_EQ(transcript, u"y 7\nz 1.5E+00\n");
+}
+
+struct CharacterAt {
+    const char* name;
+    double x;
+    double y;
+    std::optional<std::size_t> offset;
+};
+
+void PrintTo(const CharacterAt& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class CharacterPlaces : public testing::TestWithParam<CharacterAt> {};
+
+// Each character is 10 pixels wide and 15 tall, on lines 20 pixels apart: "abc" over 0..30 at
+// the top, nothing on the second line, " -5" over 0..30 on the third.
+TEST_P(CharacterPlaces, theCharacterDrawnAtAPointIsTheOneWhoseAreaHoldsIt)
+{
+    CountingMetrics metrics;
+    const PrintedText printed = printedTwoLinesAndABlankOne(metrics);
+    const CharacterAt& row = GetParam();
+    const std::optional<std::size_t> offset = printed.offsetAt(row.x, row.y);
+    ASSERT_EQ(offset, row.offset);
+    if (offset) {
+        const PrintedText::Area area = printed.characterArea(*offset);
+        EXPECT_TRUE(area.left <= row.x && row.x < area.right && area.top <= row.y &&
+                    row.y < area.bottom);
+        EXPECT_DOUBLE_EQ(area.right - area.left, 10);
+        EXPECT_DOUBLE_EQ(area.bottom - area.top, 15);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, CharacterPlaces,
+    testing::Values(CharacterAt{"firstCharacter", 0, 0, 0},
+                    CharacterAt{"secondCharacterOfARun", 15, 5, 1},
+                    CharacterAt{"runAfterAnEmptyOne", 29.5, 14.5, 2},
+                    CharacterAt{"pastTheEndOfALine", 30, 5, std::nullopt},
+                    CharacterAt{"belowTheTextOfALine", 5, 15, std::nullopt},
+                    CharacterAt{"blankLine", 5, 25, std::nullopt},
+                    CharacterAt{"minusSignOnTheThirdLine", 12, 41, 6},
+                    CharacterAt{"leftOfTheClientArea", -1, 5, std::nullopt}),
+    [](const testing::TestParamInfo<CharacterAt>& row) { return std::string(row.param.name); });
+
+TEST(PrintedText, aLineFeedIsDrawnNowhere)
+{
+    CountingMetrics metrics;
+    const PrintedText printed = printedTwoLinesAndABlankOne(metrics);
+    EXPECT_TRUE(printed.characterArea(3).isEmpty());
+    EXPECT_TRUE(printed.characterArea(4).isEmpty());
+    EXPECT_TRUE(printed.characterArea(8).isEmpty());
 }
 
 TEST(PrintedText, aSizeOfNoPointsOrAColourOutsideTheColourRangeFailsItsCall)

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "exercise/Color.h"
+#include "form/WindowLook.h"
 
 #include <cstdint>
 
-// What the Win32 layer gives a window before the program changes anything: its face, colours
-// and button look, the same as the Qt layer's. The colours are fixed rather than taken from the
-// desktop theme, because the program prints in fixed colours, black among them, that must stay
-// readable on a dark or high-contrast theme too. Colours are COLORREFs: 0x00BBGGRR.
+// What the Win32 layer gives a window before the program changes anything: its face, and the
+// form's colours and button look, the same as the Qt layer's. Colours are 0x00BBGGRR, as a
+// COLORREF is.
 namespace win32::defaults {
 
 inline constexpr const wchar_t* programName = L"array-elements";
@@ -17,13 +17,10 @@ inline constexpr const char* programNameUtf8 = "array-elements";
 inline constexpr const wchar_t* face = L"Arial";
 inline constexpr std::int16_t points = 10;
 
-inline constexpr exercise::Color backgroundColor{0xF0F0F0};
-inline constexpr exercise::Color textColor{0x000000};
-inline constexpr exercise::Color focusColor{0xA04C1A};
-
-// How much darker than a graphical button's face its border is, and its face while pressed, in
-// per cent: 200 would halve each channel.
-inline constexpr int borderDarkness = 170;
-inline constexpr int pressedDarkness = 120;
+inline constexpr exercise::Color backgroundColor = form::look::backgroundColor;
+inline constexpr exercise::Color textColor = form::look::textColor;
+inline constexpr exercise::Color focusColor = form::look::focusColor;
+inline constexpr int borderDarkness = form::look::borderDarkness;
+inline constexpr int pressedDarkness = form::look::pressedDarkness;
 
 } // namespace win32::defaults

@@ -1,16 +1,19 @@
 #include "FormWindow.h"
 
+#include "Accessibility.h"
 #include "ErrorReport.h"
+#include "ExitStatus.h"
 #include "QtConversions.h"
 #include "WindowDefaults.h"
-#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
+#include "form/WindowLook.h"
 #include "runtime/RuntimeError.h"
 
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QtMath>
 
 namespace window {
@@ -24,10 +27,9 @@ using form::twipsToPixels;
 // A graphical button's face is flat in its back colour whatever the Qt style, so the look is
 // the style sheet's. Pressing darkens the face and sinks the border; focus thickens the border
 // in the focus colour.
-// QColor::darker factors, in percent: the border clearly darker than the face, the pressed face
-// only a little.
-constexpr int borderDarkness = 170;
-constexpr int pressedDarkness = 120;
+// QColor::darker factors, in percent (see form/WindowLook.h).
+constexpr int borderDarkness = form::look::borderDarkness;
+constexpr int pressedDarkness = form::look::pressedDarkness;
 
 QString graphicalFace(QColor face)
 {
@@ -62,11 +64,13 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 
 } // namespace
 
-FormWindow::FormWindow(const form::FormDescription& description,
-                       const form::ClickHandlers& handlers, QWidget* parent)
+FormWindow::FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
+                       QWidget* parent)
     : QWidget(parent)
-    , m_printArea(QString::fromLatin1(defaults::family), defaults::points, defaults::textColor)
+    , m_printArea(defaults::face(), defaults::points, defaults::textColor)
+    , m_screenReaderText(*this, m_printArea.surface())
 {
+    installAccessibleInterfaces();
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
     setWindowTitle(toQString(window.caption));
@@ -87,25 +91,38 @@ FormWindow::FormWindow(const form::FormDescription& description,
 
     // Buttons come in tab order, so creating them in turn makes that the focus chain.
     for (const ButtonDescription& buttonDescription : description.buttons) {
-        const form::ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
+        const ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
         QPushButton* button = makeButton(buttonDescription, this);
         connect(button, &QPushButton::clicked, this, [this, clicked = handler] { run(clicked); });
         if (&buttonDescription == &description.buttons.front()) {
             button->setFocus();
         }
     }
+
+    // Quitting closes the window as its close button does. Ctrl+Q does so even where the
+    // platform binds quitting to another key or to none (Qt's offscreen and Windows-like themes).
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    const QKeySequence controlQ(Qt::CTRL | Qt::Key_Q);
+    if (!quitKeys.contains(controlQ)) {
+        quitKeys.append(controlQ);
+    }
+    auto* quit = new QShortcut(this);
+    quit->setKeys(quitKeys);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
-void FormWindow::run(const form::ClickHandler& handler)
+void FormWindow::run(const ClickHandler& handler)
 {
     try {
         handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
         update(m_printArea.takeNewTextArea());
+        m_screenReaderText.announceNewText();
         report(error);
         return;
     }
     update(m_printArea.takeNewTextArea());
+    m_screenReaderText.announceNewText();
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)
@@ -117,7 +134,7 @@ void FormWindow::report(const runtime::RuntimeError& error)
     box->setInformativeText(QStringLiteral("Программа будет закрыта."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
-            [this] { emit endRequested(form::exitStatus::runtimeError); });
+            [this] { emit endRequested(exitStatus::runtimeError); });
     box->open();
 }
 

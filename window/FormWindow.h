@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ClickHandlers.h"
 #include "PrintArea.h"
-#include "form/ClickHandlers.h"
+#include "ScreenReaderText.h"
 
 #include <QImage>
 #include <QWidget>
@@ -25,10 +26,12 @@ class FormWindow final : public QWidget {
 
 public:
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
-    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
+    FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
                QWidget* parent = nullptr);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
+    // The family printed text is set in.
+    [[nodiscard]] const QString& printFace() const { return m_printArea.face(); }
 
 signals:
     void endRequested(int exitStatus);
@@ -37,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void run(const form::ClickHandler& handler);
+    void run(const ClickHandler& handler);
     void report(const runtime::RuntimeError& error);
 
     PrintArea m_printArea;
@@ -46,6 +49,9 @@ private:
     // was printed since the last paint is drawn into it.
     QImage m_printedPixels;
     std::size_t m_drawnRuns = 0;
+
+    // Last, so that it goes before the print surface it reads.
+    ScreenReaderText m_screenReaderText;
 };
 
 } // namespace window

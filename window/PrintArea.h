@@ -24,6 +24,7 @@ public:
     // face: the family every printed text is set in, at whatever size and weight is printed.
     PrintArea(QString face, std::int16_t initialPoints, exercise::Color initialColor);
 
+    [[nodiscard]] const QString& face() const { return m_face; }
     [[nodiscard]] form::PrintedText& surface() { return m_text; }
     [[nodiscard]] const form::PrintedText& surface() const { return m_text; }
 

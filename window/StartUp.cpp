@@ -1,80 +1,64 @@
 #include "StartUp.h"
 
+#include "ConnectionWatch.h"
 #include "ErrorReport.h"
+#include "ExitStatus.h"
+#include "FaceChoice.h"
 #include "FormWindow.h"
+#include "QtConversions.h"
+#include "StartUpDiagnosis.h"
 #include "WindowDefaults.h"
-#include "form/ExitStatus.h"
+#include "WindowWatch.h"
 #include "form/FormDescription.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
-#include <vector>
+#include <memory>
 
 namespace window {
 namespace {
 
-// While the application connects to its display, Qt's own messages are held back: if it cannot
-// connect, Qt ends the process with a fatal message and an abort, and a user would see several
-// lines of plugin advice and a core dump. We say it in one line and exit instead.
-std::vector<std::pair<QtMsgType, QString>> heldMessages;
-QtMessageHandler passOnHandler = nullptr;
-
-void startUpMessageHandler(QtMsgType type, const QMessageLogContext& context,
-                           const QString& message)
-{
-    if (type != QtFatalMsg) {
-        heldMessages.emplace_back(type, message);
-        return;
-    }
-    (void)context;
-    const QByteArray display = qgetenv("DISPLAY");
-    std::fprintf(stderr,
-                 "%s: нет доступа к графическому дисплею (DISPLAY=%s): окно программы "
-                 "открыть негде\n",
-                 defaults::programName, display.isEmpty() ? "не задан" : display.constData());
-    std::fflush(stderr);
-    std::_Exit(form::exitStatus::startUpFailed);
-}
-
-void passOnHeldMessages()
-{
-    qInstallMessageHandler(passOnHandler);
-    for (const auto& [type, message] : std::exchange(heldMessages, {})) {
-        qt_message_output(type, QMessageLogContext(), message);
-    }
-}
-
+// On standard error, and in a message window while the program is still there to show one.
 void reportStartUpFailure(const QString& message)
 {
     writeErrorLine(message);
-    QMessageBox* box = makeErrorBox(QString::fromLatin1(defaults::programName), message, nullptr);
+    const std::unique_ptr<QMessageBox> box(
+        makeErrorBox(QString::fromLatin1(defaults::programName), message, nullptr));
     box->exec();
-    delete box;
 }
 
-void warnIfDefaultFaceIsMissing()
+// The window's own text, which its face must be able to show too.
+QString shownText(const form::FormDescription& description)
 {
-    const QFontInfo resolved(defaults::font());
-    if (resolved.family() != QLatin1String(defaults::family)) {
-        std::fprintf(
-            stderr, "%s: шрифт %s не установлен (пакет fonts-liberation2), вместо него: %s\n",
-            defaults::programName, defaults::family, resolved.family().toUtf8().constData());
+    QString text = toQString(description.window.caption);
+    for (const form::ButtonDescription& button : description.buttons) {
+        text += toQString(button.caption);
     }
+    return text;
 }
 
 } // namespace
 
 int runProgram(int& argc, char** argv, std::string_view description,
-               const form::ClickHandlers& handlers)
+               const ClickHandlers& handlers)
 {
-    passOnHandler = qInstallMessageHandler(startUpMessageHandler);
+    // A message written to a closed pipe (`array-elements 2>&1 | true`) must not end the
+    // program: with SIGPIPE ignored the write only fails. A broken X or Wayland socket is still
+    // found, by its failed reads and writes, and reported (see ConnectionWatch).
+    std::signal(SIGPIPE, SIG_IGN);
+    startUp::holdConnectionMessages();
     QApplication application(argc, argv);
-    passOnHeldMessages();
+    startUp::passOnConnectionMessages();
+    if (const auto problem = startUp::screenProblem()) {
+        writeErrorLine(*problem);
+        return exitStatus::startUpFailed;
+    }
+    const ConnectionWatch connection;
     QApplication::setApplicationName(QString::fromLatin1(defaults::programName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(defaults::programName));
     const int status = runProgramIn(application, description, handlers);
@@ -87,18 +71,35 @@ int runProgram(int& argc, char** argv, std::string_view description,
     return status;
 }
 
-int runProgramIn(QApplication& application, std::string_view description,
-                 const form::ClickHandlers& handlers)
+int runProgramIn(QApplication& application, std::string_view text, const ClickHandlers& handlers)
 {
-    warnIfDefaultFaceIsMissing();
     try {
-        FormWindow window(form::parseFormDescription(description), handlers);
+        const form::FormDescription description = form::parseFormDescription(text);
+        const qreal clientWidth = form::twipsToPixels(description.window.clientWidth);
+        const FaceChoice face = chooseFace(clientWidth, shownText(description));
+        if (!face.family) {
+            const QString message = noFaceMessage(face, clientWidth);
+            // Without Cyrillic letters in any face, the message window would show only boxes.
+            if (QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty()) {
+                writeErrorLine(message);
+            } else {
+                reportStartUpFailure(message);
+            }
+            return exitStatus::noUsableFace;
+        }
+        if (const QString warning = faceWarning(face, clientWidth); !warning.isEmpty()) {
+            writeErrorLine(warning);
+        }
+        defaults::useFace(*face.family);
+
+        FormWindow window(description, handlers);
         QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);
+        const WindowWatch watch(window);
         window.show();
         return QApplication::exec();
     } catch (const form::DescriptionError& error) {
         reportStartUpFailure(QString::fromUtf8(error.what()));
-        return form::exitStatus::startUpFailed;
+        return exitStatus::startUpFailed;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/ClickHandlers.h"
+#include "ClickHandlers.h"
 
 #include <string_view>
 
@@ -10,12 +10,12 @@ namespace window {
 
 // Starts the program from its window description: connects to the display, builds the window,
 // shows it where the description says and runs the event loop until the window is closed.
-// Returns the exit status (see form/ExitStatus.h). No handler runs before the user's first press.
+// Returns the exit status (see ExitStatus.h). No handler runs before the user's first press.
 int runProgram(int& argc, char** argv, std::string_view description,
-               const form::ClickHandlers& handlers);
+               const ClickHandlers& handlers);
 
 // The same, in an application that already exists.
 int runProgramIn(QApplication& application, std::string_view description,
-                 const form::ClickHandlers& handlers);
+                 const ClickHandlers& handlers);
 
 } // namespace window

@@ -1,7 +1,7 @@
+#include "ClickHandlers.h"
 #include "CommandLine.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
-#include "form/ClickHandlers.h"
 #include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         return reply.exitStatus;
     }
     runtime::ClockSeededRandomSource random;
-    const form::ClickHandlers handlers = {
+    const window::ClickHandlers handlers = {
         {"RunArrayExercise",
          [&random](exercise::PrintSurface& surface) {
              exercise::RunArrayExercise(surface, random);

@@ -7,6 +7,7 @@
 set -uo pipefail
 program=$1 version=$2
 work=$(mktemp -d)
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 cleanup() {
     [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
@@ -57,12 +58,9 @@ expect_refusal() {
     exit $failed
 ) || failed=1
 
-# Beside a real X server that logs every client that connects. -displayfd picks a free display.
-Xvfb -displayfd 3 -audit 2 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+# Beside a real X server that logs every client that connects.
+start_xvfb -audit 2 -screen 0 640x480x24 || exit 1
+export DISPLAY=$xvfb_display
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 expect_refusal --foo --foo

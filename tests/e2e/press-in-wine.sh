@@ -3,39 +3,27 @@
 # button pressed with a real mouse click, its six lines read back from a screenshot, then closed
 # with Alt+F4 as on Windows, and expected to end with exit status 0.
 # Usage: press-in-wine.sh PROGRAM WINE-PREFIX SCREENSHOT
-set -euo pipefail
-program=$1 screenshot=$3
+exe=$1 screenshot=$3
+source "$(dirname "$0")/harness.sh"
+
 export WINEPREFIX=$(realpath -m "$2") WINEDEBUG=-all
 # The title is Cyrillic: the X side reads and matches it as UTF-8 whatever the caller's locale.
 export LC_ALL=C.UTF-8
 title='Работа с элементами массива'
-work=$(mktemp -d)
-cleanup() {
-    [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null
+end_wine() {
+    [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
     # Without the wait, the next Wine program can meet a server still shutting down, which takes
     # the new client and never maps its window.
-    wineserver -k 2>/dev/null
+    wineserver -k 2>/dev/null || true
     wineserver -w
-    [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
+    end_harness
 }
-trap cleanup EXIT
-fail() {
-    echo "$1"
-    [[ -s $work/program.log ]] && { echo "the program said:"; cat "$work/program.log"; }
-    exit 1
-}
+trap end_wine EXIT
 
-# -displayfd picks a free display number, so parallel runs never collide.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
-
+start_test_xvfb
 started=$(date +%s%N)
-wine "$program" 2>"$work/program.log" &
-program_pid=$!
+program=wine
+start_program "$exe"
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
 [[ -n $window ]] || fail "no window titled «$title» appeared"
 shown=$(date +%s%N)
@@ -49,7 +37,7 @@ read -r width height < <(xwininfo -id "$window" |
 # pixels it holds: r red, b blue, m magenta, k black. Anti-aliased glyph edges never match a
 # pure colour, so only glyph stems count.
 row_colours() {
-    import -window "$window" "$1"
+    import -window "$window" "$1" || fail "no screenshot of the window"
     convert "$1" -crop 553x300+0+0 +repage -depth 8 txt:- | awk -F'[,: ]+' '
         /^#/ { next }
         { y = $2; seen[y] = seen[y] "" }
@@ -68,8 +56,8 @@ row_colours() {
 
 # What one press prints, as bands of rows: line 1 red alone and starting at the top left (its
 # first solid pixel is a minus sign's or a digit's stem, past the leading space), line 2 blue and
-# magenta (fifteen elements all of one parity would take 1 chance in 16384), then
-# four lines of black alone, each band apart from the next.
+# magenta (fifteen elements all of one parity would take 1 chance in 16384), then four lines of
+# black alone, each band apart from the next.
 printed_problem() {
     awk '
         $2 == "-" { gap = 1; next }
@@ -107,10 +95,7 @@ problem=$(printed_problem "$work/after.rows")
 read_back=$(date +%s%N)
 
 xdotool windowfocus --sync "$window" key alt+F4
-status=0
-timeout 20 tail --pid="$program_pid" -f /dev/null || fail "the program did not end on Alt+F4"
-wait "$program_pid" || status=$?
-program_pid=
+wait_for_end 20
 [[ $status == 0 ]] || fail "the program ended with status $status"
 ended=$(date +%s%N)
 

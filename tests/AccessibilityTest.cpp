@@ -1,0 +1,301 @@
+#include "FormWindow.h"
+#include "RecordingSurface.h"
+#include "exercise/ArrayExercise.h"
+#include "form/FormDescription.h"
+#include "form/PrintedText.h"
+#include "form/StoredDescription.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using testing_support::FixedRandomSource;
+using testing_support::randomValuesFor;
+
+namespace {
+
+// The first element is even and the last odd, so line 2 starts blue and ends magenta.
+const std::vector<int> mixedElements = {12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15};
+const QString mixedElementsLine = QStringLiteral(" 12 3 14 5 16 7 18 9 10 11 20 13 2 4 15\n");
+const QString mixedElementsBlock = mixedElementsLine + mixedElementsLine +
+                                   QStringLiteral("Сумма всех элементов = 159\n"
+                                                  "Сумма четных элементов = 96\n"
+                                                  "Произведение всех элементов = 1.569209E+14\n"
+                                                  "Произведение нечетных элементов = 2027025\n");
+
+const QString red = QStringLiteral("color:rgb(255,0,0);");
+const QString blue = QStringLiteral("color:rgb(0,0,255);");
+const QString magenta = QStringLiteral("color:rgb(255,0,255);");
+const QString black = QStringLiteral("color:rgb(0,0,0);");
+
+// Text inserted into the printed text, as a platform's bridge would be told. Other objects
+// (the labels of an error report, say) announce their own.
+struct Insertion {
+    int position = 0;
+    QString text;
+};
+std::vector<Insertion> insertions;
+
+void recordInsertions(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::TextInserted && event->object() != nullptr &&
+        event->object()->objectName() == QLatin1String("printedText")) {
+        const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+        insertions.push_back({inserted->changePosition(), inserted->textInserted()});
+    }
+}
+
+} // namespace
+
+// The window as screen readers take it, through the accessible interfaces a platform bridge
+// (AT-SPI, say) reads and the events it passes on.
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
+    {
+        m_random = std::make_unique<FixedRandomSource>(values);
+        const window::ClickHandlers handlers = {
+            {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
+                 exercise::RunArrayExercise(surface, *random);
+             }}};
+        auto window = std::make_unique<window::FormWindow>(
+            form::parseFormDescription(form::storedDescription()), handlers);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            qWarning("the window did not become active");
+        }
+        return window;
+    }
+
+    static QPushButton* command1(QWidget& window)
+    {
+        return window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    }
+
+    static QObject* printedText(QWidget& window)
+    {
+        return window.findChild<QObject*>(QStringLiteral("printedText"));
+    }
+
+    static QAccessibleTextInterface* textOf(QWidget& window)
+    {
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(printedText(window));
+        return text != nullptr ? text->textInterface() : nullptr;
+    }
+
+    std::unique_ptr<FixedRandomSource> m_random;
+
+private slots:
+    void initTestCase()
+    {
+        // Accessibility is live only where a screen reader runs (see with-screen-reader.sh), and
+        // it comes up once the platform has found the accessibility bus. From then on the
+        // events come here rather than to the bus.
+        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no screen reader is running", 10'000);
+        QAccessible::installUpdateHandler(recordInsertions);
+    }
+
+    void init() { insertions.clear(); }
+
+    void theWindowIsAFrameHoldingThePrintedTextThenTheButton()
+    {
+        const auto window = makeWindow({});
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
+        QVERIFY(frame);
+        QCOMPARE(frame->role(), QAccessible::Window);
+        QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Работа с элементами массива"));
+        QCOMPARE(frame->childCount(), 2);
+
+        QAccessibleInterface* text = frame->child(0);
+        QAccessibleInterface* button = frame->child(1);
+        QVERIFY(text && button);
+        QCOMPARE(text->object(), printedText(*window));
+        QCOMPARE(text->role(), QAccessible::EditableText);
+        QVERIFY(text->state().readOnly && text->state().multiLine && !text->state().focusable);
+        QVERIFY(text->textInterface() && !text->editableTextInterface());
+        QCOMPARE(text->parent(), frame);
+        QCOMPARE(text->rect(), QRect(window->mapToGlobal(QPoint(0, 0)), QSize(553, 350)));
+        QCOMPARE(button->object(), command1(*window));
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("МАССИВ"));
+        QCOMPARE(frame->indexOfChild(text), 0);
+        QCOMPARE(frame->indexOfChild(button), 1);
+
+        // The button lies over the text; the rest of the client area is the text.
+        const QPoint onTheButton = button->rect().center();
+        QCOMPARE(frame->childAt(onTheButton.x(), onTheButton.y()), button);
+        const QPoint topLeft = window->mapToGlobal(QPoint(10, 10));
+        QCOMPARE(frame->childAt(topLeft.x(), topLeft.y()), text);
+    }
+
+    void aPressIsAnnouncedAndReadLineByLineAsPrinted()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QAccessibleTextInterface* text = textOf(*window);
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 0);
+
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        QCOMPARE(text->text(0, text->characterCount()), mixedElementsBlock);
+        QCOMPARE(insertions.size(), 1U);
+        QCOMPARE(insertions[0].position, 0);
+        QCOMPARE(insertions[0].text, mixedElementsBlock);
+        QCOMPARE(QApplication::focusWidget(), command1(*window));
+
+        const QStringList lines = mixedElementsBlock.split(u'\n');
+        int lineStart = 0;
+        for (int line = 0; line < 6; ++line) {
+            int start = -1;
+            int end = -1;
+            const int inTheMiddle = lineStart + static_cast<int>(lines[line].size()) / 2;
+            QCOMPARE(text->textAtOffset(inTheMiddle, QAccessible::LineBoundary, &start, &end),
+                     lines[line] + u'\n');
+            QCOMPARE(start, lineStart);
+            lineStart = end;
+        }
+    }
+
+    void eachNumberCarriesItsColourAsAnAttribute_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("color");
+        // Line 1, red all through, takes offsets 0 to 38 and its line end 39. Line 2, blue where
+        // even and magenta where odd, starts at 40, and line 3 at 80.
+        QTest::newRow("firstElementOfLine1") << 0 << QStringLiteral(" 12") << red;
+        QTest::newRow("oddElementOfLine1") << 3 << QStringLiteral(" 3") << red;
+        QTest::newRow("evenElementOfLine2") << 40 << QStringLiteral(" 12") << blue;
+        QTest::newRow("oddElementOfLine2") << 43 << QStringLiteral(" 3") << magenta;
+        QTest::newRow("lastElementOfLine2") << 76 << QStringLiteral(" 15") << magenta;
+        QTest::newRow("label") << 80 << QStringLiteral("Сумма всех элементов =") << black;
+        QTest::newRow("result") << 102 << QStringLiteral(" 159") << black;
+    }
+
+    void eachNumberCarriesItsColourAsAnAttribute()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, number);
+        QFETCH(QString, color);
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        QAccessibleTextInterface* text = textOf(*window);
+
+        int start = -1;
+        int end = -1;
+        const QString attributes = text->attributes(offset + 1, &start, &end);
+        QCOMPARE(start, offset);
+        QCOMPARE(text->text(start, end), number);
+        QVERIFY2(attributes.contains(color), qPrintable(attributes));
+        QVERIFY2(attributes.contains(QStringLiteral("font-weight:700;")) &&
+                     attributes.contains(QStringLiteral("font-size:14pt;")) &&
+                     attributes.contains(QStringLiteral("background-color:rgb(255,255,255);")),
+                 qPrintable(attributes));
+        // Each attribute is a name and a value: Qt's AT-SPI bridge splits them at ':' and ';'.
+        for (const QString& attribute : attributes.split(u';', Qt::SkipEmptyParts)) {
+            QCOMPARE(attribute.split(u':', Qt::SkipEmptyParts).size(), 2);
+        }
+    }
+
+    void eachCharacterIsWhereItIsDrawn()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        QAccessibleTextInterface* text = textOf(*window);
+
+        const QRect first = text->characterRect(0);
+        QCOMPARE(first.topLeft(), window->mapToGlobal(QPoint(0, 0)));
+        QRect previous = first;
+        // Along line 1: side by side, on one line.
+        for (int offset = 1; offset < 39; ++offset) {
+            const QRect character = text->characterRect(offset);
+            QVERIFY(character.width() > 0);
+            QCOMPARE(character.top(), first.top());
+            QVERIFY(character.left() >= previous.left() + previous.width() - 1);
+            QCOMPARE(text->offsetAtPoint(character.center()), offset);
+            previous = character;
+        }
+        QVERIFY(text->characterRect(39).isNull()); // the line end
+        QVERIFY(text->characterRect(40).top() > first.bottom());
+        QCOMPARE(text->offsetAtPoint(window->mapToGlobal(QPoint(500, 200))), -1);
+    }
+
+    void eachPressIsAnnouncedWhereItsTextBegins()
+    {
+        std::vector<float> values = randomValuesFor(mixedElements);
+        const std::vector<float> ones = randomValuesFor(std::vector<int>(15, 1));
+        values.insert(values.end(), ones.begin(), ones.end());
+        const auto window = makeWindow(values);
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+
+        const QString onesLine = QStringLiteral(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
+        const QString onesBlock = onesLine + onesLine +
+                                  QStringLiteral("Сумма всех элементов = 15\n"
+                                                 "Сумма четных элементов = 0\n"
+                                                 "Произведение всех элементов = 1\n"
+                                                 "Произведение нечетных элементов = 1\n");
+        QCOMPARE(insertions.size(), 2U);
+        QCOMPARE(insertions[1].position, mixedElementsBlock.size());
+        QCOMPARE(insertions[1].text, onesBlock);
+        QAccessibleTextInterface* text = textOf(*window);
+        QCOMPARE(text->text(0, text->characterCount()), mixedElementsBlock + onesBlock);
+    }
+
+    // Nothing printed below the tallest client area can come into sight, and none of it is
+    // kept: the text stops growing there, with whole lines, but each press is still heard, at
+    // the end of the text.
+    void pastTheKeptTextEveryPressIsStillAnnounced()
+    {
+        constexpr int presses = 80;
+        std::vector<int> elements;
+        for (int press = 0; press < presses; ++press) {
+            elements.insert(elements.end(), mixedElements.begin(), mixedElements.end());
+        }
+        const auto window = makeWindow(randomValuesFor(elements));
+        for (int press = 0; press < presses; ++press) {
+            QTest::mouseClick(command1(*window), Qt::LeftButton);
+        }
+
+        const auto lineHeight =
+            static_cast<int>(window->printSurface().printPosition().y / (6 * presses));
+        const int linesInReach = (form::tallestClientHeight + lineHeight - 1) / lineHeight;
+        QVERIFY2(linesInReach < 6 * presses, "the presses did not get past the kept text");
+        QAccessibleTextInterface* text = textOf(*window);
+        const QString read = text->text(0, text->characterCount());
+        QCOMPARE(read.count(u'\n'), linesInReach);
+        QVERIFY(read.endsWith(u'\n'));
+        QCOMPARE(read, mixedElementsBlock.repeated(presses).left(read.size()));
+
+        QCOMPARE(insertions.size(), static_cast<std::size_t>(presses));
+        for (std::size_t press = 0; press < insertions.size(); ++press) {
+            QCOMPARE(insertions[press].text, mixedElementsBlock);
+            QCOMPARE(insertions[press].position,
+                     std::min(static_cast<qsizetype>(press) * mixedElementsBlock.size(),
+                              read.size()));
+        }
+    }
+
+    void textPrintedBeforeARunTimeErrorIsAnnouncedToo()
+    {
+        std::vector<float> values = randomValuesFor({1, 2, 3});
+        values.push_back(5000.0F);
+        const auto window = makeWindow(values);
+        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        QCOMPARE(insertions.size(), 1U);
+        QCOMPARE(insertions[0].text, QStringLiteral(" 1 2 3"));
+        auto* report = window->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
+        QVERIFY(report);
+        report->button(QMessageBox::Ok)->click();
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"

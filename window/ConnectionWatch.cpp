@@ -1,0 +1,76 @@
+#include "ConnectionWatch.h"
+
+#include "ExitStatus.h"
+#include "WindowDefaults.h"
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
+
+namespace window {
+namespace {
+
+QtMessageHandler passOnHandler = nullptr;
+// Set only while a watch lives, so that the handler never asks a connection that is gone.
+std::atomic<xcb_connection_t*> watchedX11{nullptr};
+std::atomic<bool> watchedWayland{false};
+
+[[noreturn]] void endWithLostDisplay(const QString& what)
+{
+    std::fprintf(stderr, "%s: %s\n", defaults::programName, what.toUtf8().constData());
+    std::fflush(stderr);
+    std::_Exit(exitStatus::displayLost);
+}
+
+QString environment(const char* name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// Qt tells of a broken connection only in a message, just before it calls exit(1): the X11
+// plugin when its event loop or the X library finds the connection in error, the Wayland plugin
+// when the compositor's socket fails. For X the connection itself is asked, whatever the
+// message says; Qt's Wayland plugin of 6.4 offers no such question.
+void watchingMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message)
+{
+    if (xcb_connection_t* connection = watchedX11.load();
+        connection != nullptr && xcb_connection_has_error(connection) != 0) {
+        endWithLostDisplay(QStringLiteral("связь с X-сервером дисплея %1 оборвалась: сервер "
+                                          "завершил работу или закрыл соединение программы")
+                               .arg(environment("DISPLAY")));
+    }
+    if (watchedWayland.load() && message.startsWith(QLatin1String("The Wayland connection"))) {
+        endWithLostDisplay(QStringLiteral("связь с композитором Wayland (WAYLAND_DISPLAY=%1) "
+                                          "оборвалась: композитор завершил работу или закрыл "
+                                          "соединение программы")
+                               .arg(environment("WAYLAND_DISPLAY")));
+    }
+    if (passOnHandler != nullptr) {
+        passOnHandler(type, context, message);
+    }
+}
+
+} // namespace
+
+ConnectionWatch::ConnectionWatch()
+{
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        watchedX11 = x11->connection();
+    }
+    watchedWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    passOnHandler = qInstallMessageHandler(watchingMessageHandler);
+}
+
+ConnectionWatch::~ConnectionWatch()
+{
+    qInstallMessageHandler(passOnHandler);
+    watchedX11 = nullptr;
+    watchedWayland = false;
+}
+
+} // namespace window
