@@ -24,7 +24,7 @@ struct Program {
 
     Program()
     {
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [this](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, random);
              }}};

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};

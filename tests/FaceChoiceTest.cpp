@@ -1,4 +1,4 @@
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 #include "FaceChoice.h"
 #include "FormWindow.h"
 #include "PrintArea.h"
@@ -110,10 +110,10 @@ private slots:
                 }
             }
         });
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [](exercise::PrintSurface&) {}}};
         const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
-        QCOMPARE(status, window::exitStatus::closed);
+        QCOMPARE(status, form::exitStatus::closed);
         QCOMPARE(used, expected);
         QCOMPARE(printedIn, expected);
     }

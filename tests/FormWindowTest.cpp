@@ -1,4 +1,4 @@
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 #include "FormWindow.h"
 #include "QtConversions.h"
 #include "RecordingSurface.h"
@@ -99,7 +99,7 @@ private:
     std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
                  exercise::RunArrayExercise(surface, *random);
              }}};
@@ -303,7 +303,7 @@ private slots:
 
         report->button(QMessageBox::Ok)->click();
         QCOMPARE(endRequested.count(), 1);
-        QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
+        QCOMPARE(endRequested.at(0).at(0).toInt(), form::exitStatus::runtimeError);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero_data()
@@ -317,7 +317,7 @@ private slots:
     {
         QFETCH(bool, withControlQ);
         int handlerRuns = 0;
-        const window::ClickHandlers handlers = {
+        const form::ClickHandlers handlers = {
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
         bool closedAsAsked = false;
         QTimer::singleShot(0, [withControlQ, &closedAsAsked] {
@@ -335,7 +335,7 @@ private slots:
         });
         const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
         QVERIFY(closedAsAsked);
-        QCOMPARE(status, window::exitStatus::closed);
+        QCOMPARE(status, form::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
     }
 
@@ -369,7 +369,7 @@ private slots:
             }
         });
         const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
-        QCOMPARE(status, window::exitStatus::startUpFailed);
+        QCOMPARE(status, form::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
     }
 };

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 
 #include <cstdio>
 #include <string_view>
@@ -70,7 +70,7 @@ CommandLineReply refusal(std::string_view what, std::string_view argument)
     line += "; справка: ";
     line += commandName;
     line += " --help\n";
-    return {CommandLineAction::refuse, line, exitStatus::badArgument};
+    return {CommandLineAction::refuse, line, form::exitStatus::badArgument};
 }
 
 } // namespace
@@ -90,11 +90,11 @@ CommandLineReply readCommandLine(int argc, const char* const* argv)
         return refusal("лишний аргумент", argv[2]);
     }
     if (std::string_view(argv[1]) == "--help") {
-        return {CommandLineAction::answer, helpText(), exitStatus::closed};
+        return {CommandLineAction::answer, helpText(), form::exitStatus::closed};
     }
     std::string version(commandName);
     version += " " ARRAY_ELEMENTS_VERSION "\n";
-    return {CommandLineAction::answer, version, exitStatus::closed};
+    return {CommandLineAction::answer, version, form::exitStatus::closed};
 }
 
 } // namespace window

@@ -1,6 +1,6 @@
 #include "ConnectionWatch.h"
 
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 #include "WindowDefaults.h"
 
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ std::atomic<bool> watchedWayland{false};
 {
     std::fprintf(stderr, "%s: %s\n", defaults::programName, what.toUtf8().constData());
     std::fflush(stderr);
-    std::_Exit(exitStatus::displayLost);
+    std::_Exit(form::exitStatus::displayLost);
 }
 
 QString environment(const char* name)

@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "ErrorReport.h"
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 #include "QtConversions.h"
 #include "WindowDefaults.h"
 #include "form/FormDescription.h"
@@ -64,7 +64,7 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 
 } // namespace
 
-FormWindow::FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
+FormWindow::FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
                        QWidget* parent)
     : QWidget(parent)
     , m_printArea(defaults::face(), defaults::points, defaults::textColor)
@@ -91,7 +91,7 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
 
     // Buttons come in tab order, so creating them in turn makes that the focus chain.
     for (const ButtonDescription& buttonDescription : description.buttons) {
-        const ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
+        const form::ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
         QPushButton* button = makeButton(buttonDescription, this);
         connect(button, &QPushButton::clicked, this, [this, clicked = handler] { run(clicked); });
         if (&buttonDescription == &description.buttons.front()) {
@@ -111,7 +111,7 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
-void FormWindow::run(const ClickHandler& handler)
+void FormWindow::run(const form::ClickHandler& handler)
 {
     try {
         handler(m_printArea.surface());
@@ -134,7 +134,7 @@ void FormWindow::report(const runtime::RuntimeError& error)
     box->setInformativeText(QStringLiteral("Программа будет закрыта."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this,
-            [this] { emit endRequested(exitStatus::runtimeError); });
+            [this] { emit endRequested(form::exitStatus::runtimeError); });
     box->open();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClickHandlers.h"
+#include "form/ClickHandlers.h"
 #include "PrintArea.h"
 #include "ScreenReaderText.h"
 
@@ -26,7 +26,7 @@ class FormWindow final : public QWidget {
 
 public:
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
-    FormWindow(const form::FormDescription& description, const ClickHandlers& handlers,
+    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
                QWidget* parent = nullptr);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
@@ -40,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void run(const ClickHandler& handler);
+    void run(const form::ClickHandler& handler);
     void report(const runtime::RuntimeError& error);
 
     PrintArea m_printArea;

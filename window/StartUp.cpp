@@ -2,7 +2,7 @@
 
 #include "ConnectionWatch.h"
 #include "ErrorReport.h"
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 #include "FaceChoice.h"
 #include "FormWindow.h"
 #include "QtConversions.h"
@@ -45,7 +45,7 @@ QString shownText(const form::FormDescription& description)
 } // namespace
 
 int runProgram(int& argc, char** argv, std::string_view description,
-               const ClickHandlers& handlers)
+               const form::ClickHandlers& handlers)
 {
     // A message written to a closed pipe (`array-elements 2>&1 | true`) must not end the
     // program: with SIGPIPE ignored the write only fails. A broken X or Wayland socket is still
@@ -56,7 +56,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
     startUp::passOnConnectionMessages();
     if (const auto problem = startUp::screenProblem()) {
         writeErrorLine(*problem);
-        return exitStatus::startUpFailed;
+        return form::exitStatus::startUpFailed;
     }
     const ConnectionWatch connection;
     QApplication::setApplicationName(QString::fromLatin1(defaults::programName));
@@ -71,7 +71,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
     return status;
 }
 
-int runProgramIn(QApplication& application, std::string_view text, const ClickHandlers& handlers)
+int runProgramIn(QApplication& application, std::string_view text, const form::ClickHandlers& handlers)
 {
     try {
         const form::FormDescription description = form::parseFormDescription(text);
@@ -85,7 +85,7 @@ int runProgramIn(QApplication& application, std::string_view text, const ClickHa
             } else {
                 reportStartUpFailure(message);
             }
-            return exitStatus::noUsableFace;
+            return form::exitStatus::noUsableFace;
         }
         if (const QString warning = faceWarning(face, clientWidth); !warning.isEmpty()) {
             writeErrorLine(warning);
@@ -99,7 +99,7 @@ int runProgramIn(QApplication& application, std::string_view text, const ClickHa
         return QApplication::exec();
     } catch (const form::DescriptionError& error) {
         reportStartUpFailure(QString::fromUtf8(error.what()));
-        return exitStatus::startUpFailed;
+        return form::exitStatus::startUpFailed;
     }
 }
 

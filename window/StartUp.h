@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClickHandlers.h"
+#include "form/ClickHandlers.h"
 
 #include <string_view>
 
@@ -12,10 +12,10 @@ namespace window {
 // shows it where the description says and runs the event loop until the window is closed.
 // Returns the exit status (see ExitStatus.h). No handler runs before the user's first press.
 int runProgram(int& argc, char** argv, std::string_view description,
-               const ClickHandlers& handlers);
+               const form::ClickHandlers& handlers);
 
 // The same, in an application that already exists.
 int runProgramIn(QApplication& application, std::string_view description,
-                 const ClickHandlers& handlers);
+                 const form::ClickHandlers& handlers);
 
 } // namespace window

@@ -1,6 +1,6 @@
 #include "StartUpDiagnosis.h"
 
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 #include "WindowDefaults.h"
 
 #include <QGuiApplication>
@@ -265,7 +265,7 @@ void connectionMessageHandler(QtMsgType type, const QMessageLogContext& context,
         causes << message.section(QLatin1Char('\n'), 0, 0);
     }
     say(causes.join(QStringLiteral("; ")) + QStringLiteral(" — окно программы открыть негде"));
-    std::_Exit(exitStatus::startUpFailed);
+    std::_Exit(form::exitStatus::startUpFailed);
 }
 
 } // namespace

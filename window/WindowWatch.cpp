@@ -1,6 +1,6 @@
 #include "WindowWatch.h"
 
-#include "ExitStatus.h"
+#include "form/ExitStatus.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -38,7 +38,7 @@ bool WindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, 
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
     const WId window = m_window.internalWinId();
     if (window != 0 && destroyed->window == window) {
-        QCoreApplication::exit(exitStatus::closed);
+        QCoreApplication::exit(form::exitStatus::closed);
     }
     return false;
 }

@@ -1,4 +1,4 @@
-#include "ClickHandlers.h"
+#include "form/ClickHandlers.h"
 #include "CommandLine.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         return reply.exitStatus;
     }
     runtime::ClockSeededRandomSource random;
-    const window::ClickHandlers handlers = {
+    const form::ClickHandlers handlers = {
         {"RunArrayExercise",
          [&random](exercise::PrintSurface& surface) {
              exercise::RunArrayExercise(surface, random);
