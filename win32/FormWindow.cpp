@@ -178,6 +178,12 @@ FormWindow::Button* FormWindow::buttonOf(HWND child)
 
 void FormWindow::dispatch(MSG& message)
 {
+    // Ctrl+Q closes the window as its close box does, as the program does on Linux.
+    if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == 'Q' &&
+        GetKeyState(VK_CONTROL) < 0) {
+        PostMessageW(m_window, WM_CLOSE, 0, 0);
+        return;
+    }
     // The dialog manager's keyboard handling: Tab moves the focus, Space presses the focused
     // button and Enter presses it too, as the default button of the moment.
     if (m_window == nullptr || !IsDialogMessageW(m_window, &message)) {

@@ -518,6 +518,21 @@ TEST_F(Win32WindowTest, closingTheWindowEndsTheProgramWithStatusZero)
     EXPECT_EQ(m_random->reseeds, 0);
 }
 
+TEST_F(Win32WindowTest, ctrlQClosesTheWindowAsClosingItDoes)
+{
+    makeWindow({});
+    BYTE keys[256]{};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[VK_CONTROL] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    key('Q');
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(m_window->closed());
+    EXPECT_EQ(m_window->run(), form::exitStatus::closed);
+    EXPECT_EQ(m_random->reseeds, 0);
+}
+
 TEST(Win32StartUpTest, aDamagedDescriptionStopsStartUpWithAMessage)
 {
     MessageBoxCloser::arm(nullptr);
