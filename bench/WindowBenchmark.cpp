@@ -1,9 +1,9 @@
 // The window's costs on Qt's offscreen platform: a press handled and painted, a repaint after
 // many presses against one after a single press, and resident memory after many presses.
 #include "FormWindow.h"
+#include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
-#include "exercise/ArrayExercise.h"
 #include "runtime/ClockSeededRandomSource.h"
 
 #include <QApplication>

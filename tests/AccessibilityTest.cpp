@@ -277,9 +277,9 @@ private slots:
         QCOMPARE(insertions.size(), static_cast<std::size_t>(presses));
         for (std::size_t press = 0; press < insertions.size(); ++press) {
             QCOMPARE(insertions[press].text, mixedElementsBlock);
-            QCOMPARE(insertions[press].position,
-                     std::min(static_cast<qsizetype>(press) * mixedElementsBlock.size(),
-                              read.size()));
+            QCOMPARE(
+                insertions[press].position,
+                std::min(static_cast<qsizetype>(press) * mixedElementsBlock.size(), read.size()));
         }
     }
 

@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Contrast, everyPrintedColourIsReadableOnTheClientArea)
 {
     testing_support::RecordingSurface surface;
-    testing_support::FixedRandomSource random(testing_support::randomValuesFor(
-        {12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15}));
+    testing_support::FixedRandomSource random(
+        testing_support::randomValuesFor({12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15}));
     exercise::RunArrayExercise(surface, random);
 
     std::vector<Color> colours;

@@ -1,10 +1,10 @@
-#include "form/ExitStatus.h"
 #include "FaceChoice.h"
 #include "FormWindow.h"
 #include "PrintArea.h"
 #include "StartUp.h"
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
+#include "form/ExitStatus.h"
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
 
@@ -110,8 +110,7 @@ private slots:
                 }
             }
         });
-        const form::ClickHandlers handlers = {
-            {"RunArrayExercise", [](exercise::PrintSurface&) {}}};
+        const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {}}};
         const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
         QCOMPARE(status, form::exitStatus::closed);
         QCOMPARE(used, expected);

@@ -21,7 +21,7 @@ namespace {
 // In the order preferred: the program's own face, faces with its metrics, faces of the same
 // design, then condensed and narrow faces. Which of them fits is measured, not assumed.
 constexpr std::array candidateFamilies = {
-    defaults::family,     // fonts-liberation2
+    defaults::family,        // fonts-liberation2
     "Arimo",                 // fonts-croscore, metric-compatible with Liberation Sans
     "Arial",                 // the proprietary face Liberation Sans stands in for
     "Nimbus Sans",           // fonts-urw-base35

@@ -1,7 +1,7 @@
 #include "StartUpDiagnosis.h"
 
-#include "form/ExitStatus.h"
 #include "WindowDefaults.h"
+#include "form/ExitStatus.h"
 
 #include <QGuiApplication>
 #include <QRegularExpression>

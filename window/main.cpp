@@ -1,7 +1,7 @@
-#include "form/ClickHandlers.h"
 #include "CommandLine.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
+#include "form/ClickHandlers.h"
 #include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
