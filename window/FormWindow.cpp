@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "ExitStatus.h"
+#include "GraphicalButton.h"
 #include "QtConversions.h"
 #include "WindowDefaults.h"
 #include "form/FormDescription.h"
@@ -21,28 +22,18 @@ using form::ButtonStyle;
 using form::StartUpPosition;
 using form::twipsToPixels;
 
-// A graphical button's face is flat in its back colour whatever the Qt style, so the look is
-// the style sheet's. Pressing darkens the face and sinks the border; focus thickens the border
-// in the focus colour.
-// QColor::darker factors, in percent: the border clearly darker than the face, the pressed face
-// only a little.
-constexpr int borderDarkness = 170;
-constexpr int pressedDarkness = 120;
-
-QString graphicalFace(QColor face)
-{
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
-                          "border-radius: 0; padding: 0; }"
-                          "QPushButton:focus { border: 2px solid %4; }"
-                          "QPushButton:pressed { background-color: %5; border-style: inset; }")
-        .arg(face.name(), toQColor(defaults::textColor).name(),
-             face.darker(borderDarkness).name(), toQColor(defaults::focusColor).name(),
-             face.darker(pressedDarkness).name());
-}
-
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 {
-    auto* button = new QPushButton(toQString(description.caption), window);
+    const QString caption = toQString(description.caption);
+    QPushButton* button = nullptr;
+    switch (description.style) {
+    case ButtonStyle::Standard:
+        button = new QPushButton(caption, window);
+        break;
+    case ButtonStyle::Graphical:
+        button = new GraphicalButton(caption, toQColor(description.backColor), window);
+        break;
+    }
     button->setObjectName(QString::fromStdString(description.name));
     button->setAccessibleName(button->text());
     button->setGeometry(twipsToPixels(description.left), twipsToPixels(description.top),
@@ -50,13 +41,6 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
     button->setFocusPolicy(Qt::StrongFocus);
     // Enter and Return press the focused button, as Space does, outside dialogs too.
     button->setAutoDefault(true);
-    switch (description.style) {
-    case ButtonStyle::Standard:
-        break;
-    case ButtonStyle::Graphical:
-        button->setStyleSheet(graphicalFace(toQColor(description.backColor)));
-        break;
-    }
     return button;
 }
 
