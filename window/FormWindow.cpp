@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QtMath>
 
 namespace window {
 namespace {
@@ -112,24 +111,12 @@ void FormWindow::report(const runtime::RuntimeError& error)
 
 void FormWindow::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
-    if (m_printedPixels.size() != pixels || m_printedPixels.devicePixelRatio() != ratio) {
-        m_printedPixels = QImage(pixels, QImage::Format_RGB32);
-        m_printedPixels.setDevicePixelRatio(ratio);
-        m_printedPixels.fill(toQColor(defaults::backgroundColor));
-        m_drawnRuns = 0;
-    }
-    const std::size_t keptRuns = m_printArea.surface().runs().size();
-    if (m_drawnRuns < keptRuns) {
-        QPainter printed(&m_printedPixels);
-        m_printArea.paint(printed, rect(), m_drawnRuns);
-        m_drawnRuns = keptRuns;
-    }
+    // Straight into the window's backing store: the text in the exposed area is all there is to
+    // draw, and a window-sized image of our own to copy it from would double the memory.
     const QRect exposed = event->rect();
     QPainter painter(this);
-    painter.drawImage(exposed.topLeft(), m_printedPixels,
-                      QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+    painter.fillRect(exposed, toQColor(defaults::backgroundColor));
+    m_printArea.paint(painter, exposed);
 }
 
 } // namespace window

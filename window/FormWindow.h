@@ -3,7 +3,6 @@
 #include "ClickHandlers.h"
 #include "PrintArea.h"
 
-#include <QImage>
 #include <QWidget>
 
 namespace runtime {
@@ -41,11 +40,6 @@ private:
     void report(const runtime::RuntimeError& error);
 
     PrintArea m_printArea;
-    // The client area's printed text as pixels, so that a repaint copies what is in sight
-    // instead of drawing it again: laying text out and drawing it costs far more. Only what
-    // was printed since the last paint is drawn into it.
-    QImage m_printedPixels;
-    std::size_t m_drawnRuns = 0;
 };
 
 } // namespace window

@@ -27,10 +27,8 @@ public:
     [[nodiscard]] form::PrintedText& surface() { return m_text; }
     [[nodiscard]] const form::PrintedText& surface() const { return m_text; }
 
-    // Draws the kept text that reaches into `area`, from the run numbered `firstRun` on: runs
-    // are numbered in the order printed, so a caller that has drawn the first n already can
-    // draw just what came after.
-    void paint(QPainter& painter, const QRect& area, std::size_t firstRun = 0);
+    // Draws the kept text that reaches into `area`, over whatever is there.
+    void paint(QPainter& painter, const QRect& area);
 
     // The area that text printed since the last call covers, for the window to repaint once.
     [[nodiscard]] QRect takeNewTextArea();
