@@ -4,6 +4,7 @@
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 #include "exercise/ArrayExercise.h"
+#include "exercise/ExerciseLook.h"
 #include "runtime/ClockSeededRandomSource.h"
 
 #include <QApplication>
@@ -17,6 +18,22 @@
 
 namespace {
 
+// As the program's own: what every press prints again.
+window::PrintPreview arrayExercisePreview()
+{
+    namespace look = exercise::look;
+    window::PrintPreview preview{{look::fontBold, look::fontPoints}, {}};
+    for (int value = look::lowestElement; value <= look::highestElement; ++value) {
+        preview.values.emplace_back(static_cast<std::int16_t>(value));
+    }
+    for (const std::u16string_view label :
+         {look::sumAllLabel, look::sumEvenLabel, look::productAllLabel, look::productOddLabel}) {
+        preview.values.emplace_back(label);
+    }
+    preview.values.emplace_back(-1.5E+10F);
+    return preview;
+}
+
 struct Program {
     runtime::ClockSeededRandomSource random;
     std::unique_ptr<window::FormWindow> window;
@@ -25,13 +42,17 @@ struct Program {
     Program()
     {
         const window::ClickHandlers handlers = {
-            {"RunArrayExercise", [this](exercise::PrintSurface& surface) {
-                 exercise::RunArrayExercise(surface, random);
-             }}};
+            {"RunArrayExercise",
+             {[this](exercise::PrintSurface& surface) {
+                  exercise::RunArrayExercise(surface, random);
+              },
+              arrayExercisePreview()}}};
         window = std::make_unique<window::FormWindow>(
             form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
         button = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        // The first turn paints the window, the next gets its texts ready, as on screen.
+        QApplication::processEvents();
         QApplication::processEvents();
     }
 

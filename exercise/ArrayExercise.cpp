@@ -22,9 +22,9 @@ constexpr std::uint8_t firstIndex = 1;
 constexpr std::uint8_t lastIndex = 15;
 using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
 
-// The range of the elements: floor(r * valueCount) - lowestValueOffset gives -7..20.
-constexpr double valueCount = 28.0;
-constexpr double lowestValueOffset = 7.0;
+// floor(r * valueCount) - lowestValueOffset gives the range of the elements.
+constexpr double valueCount = look::highestElement - look::lowestElement + 1;
+constexpr double lowestValueOffset = -look::lowestElement;
 
 // The four item lists the exercise prints.
 std::array<PrintItem, 1> elementList(std::int16_t value)
@@ -66,7 +66,7 @@ void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
     random.reseedFromClock();
     ElementArray Elements;
 
-    surface.setFontBold(true);
+    surface.setFontBold(look::fontBold);
     surface.setFontSize(look::fontPoints);
     surface.setForeColor(look::red);
 

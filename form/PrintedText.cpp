@@ -16,7 +16,9 @@ std::u16string widened(const std::string& ascii)
     return {ascii.begin(), ascii.end()};
 }
 
-std::u16string itemText(const exercise::PrintValue& value)
+} // namespace
+
+std::u16string printedText(const exercise::PrintValue& value)
 {
     return std::visit(
         [](const auto& content) -> std::u16string {
@@ -33,8 +35,6 @@ std::u16string itemText(const exercise::PrintValue& value)
         },
         value);
 }
-
-} // namespace
 
 bool PrintedText::Area::intersects(const Area& other) const
 {
@@ -103,7 +103,7 @@ void PrintedText::print(std::span<const exercise::PrintItem> items)
 {
     for (const exercise::PrintItem& item : items) {
         if (!std::holds_alternative<std::monostate>(item.value)) {
-            place(itemText(item.value));
+            place(printedText(item.value));
         }
         switch (item.separator) {
         case exercise::Separator::StayOnLine:

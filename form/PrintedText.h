@@ -23,6 +23,9 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
+// The text a value prints as: nothing for no value.
+[[nodiscard]] std::u16string printedText(const exercise::PrintValue& value);
+
 // How wide and tall text is in the window layer's face, in the client area's pixels. Each window
 // layer measures with its own toolkit; the print position depends on nothing else.
 class TextMetrics {

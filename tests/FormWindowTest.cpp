@@ -4,6 +4,7 @@
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
+#include "form/PrintedText.h"
 #include "form/StoredDescription.h"
 
 #include <QApplication>
@@ -450,6 +451,26 @@ private slots:
         report->button(QMessageBox::Ok)->click();
         QCOMPARE(endRequested.count(), 1);
         QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
+    }
+
+    // Shown and idle, the window gets ready what the procedure says it prints, and runs nothing.
+    void theWindowPreparesWhatItWillPrintOnceShownAndIdle()
+    {
+        int handlerRuns = 0;
+        const form::Font bold{true, 14};
+        const window::ClickHandlers handlers = {
+            {"RunArrayExercise",
+             {[&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; },
+              window::PrintPreview{bold, {std::int16_t{20}, std::u16string_view(u"Сумма =")}}}}};
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
+                                  handlers);
+        QApplication::processEvents();
+        QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
+
+        window.show();
+        QTRY_VERIFY(window.printArea().isPrepared(bold, u" 20"));
+        QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
+        QCOMPARE(handlerRuns, 0);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()

@@ -8,6 +8,8 @@
 #include "form/FormDescription.h"
 #include "runtime/RuntimeError.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,6 +22,10 @@ using form::ButtonDescription;
 using form::ButtonStyle;
 using form::StartUpPosition;
 using form::twipsToPixels;
+
+// Posted once the window is first painted, at low priority: after whatever painting and input is
+// already waiting.
+const QEvent::Type preparationEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 {
@@ -75,6 +81,7 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
             throw form::DescriptionError("у кнопки " + buttonDescription.name +
                                    " нет процедуры «" + buttonDescription.clickHandler + "»");
         }
+        m_previews.push_back(handler->second.preview());
         QPushButton* button = makeButton(buttonDescription, this);
         connect(button, &QPushButton::clicked, this,
                 [this, clicked = handler->second] { run(clicked); });
@@ -109,6 +116,22 @@ void FormWindow::report(const runtime::RuntimeError& error)
     box->open();
 }
 
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == preparationEvent) {
+        prepareToPrint();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FormWindow::prepareToPrint()
+{
+    for (const PrintPreview& preview : m_previews) {
+        m_printArea.prepare(preview.font, preview.values, devicePixelRatioF());
+    }
+}
+
 void FormWindow::paintEvent(QPaintEvent* event)
 {
     // Straight into the window's backing store: the text in the exposed area is all there is to
@@ -117,6 +140,10 @@ void FormWindow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(exposed, toQColor(defaults::backgroundColor));
     m_printArea.paint(painter, exposed);
+    if (!m_preparationPosted) {
+        m_preparationPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(preparationEvent), Qt::LowEventPriority);
+    }
 }
 
 } // namespace window

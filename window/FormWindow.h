@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 namespace runtime {
 class RuntimeError;
 }
@@ -19,6 +21,10 @@ namespace window {
 // button's click runs the procedure the description binds it to, to the end, on the UI thread.
 // A run-time error that escapes a procedure is reported over what was printed so far; once the
 // report is closed the window asks for the program to end.
+//
+// Once it is on screen and has nothing else to do, the window gets ready what its procedures say
+// they print (their previews), so that a first click costs what later ones do and start-up
+// nothing. No procedure runs before its button is clicked.
 class FormWindow final : public QWidget {
     Q_OBJECT
 
@@ -28,18 +34,23 @@ public:
                QWidget* parent = nullptr);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
+    [[nodiscard]] const PrintArea& printArea() const { return m_printArea; }
 
 signals:
     void endRequested(int exitStatus);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void run(const ClickHandler& handler);
     void report(const runtime::RuntimeError& error);
+    void prepareToPrint();
 
     PrintArea m_printArea;
+    std::vector<PrintPreview> m_previews;
+    bool m_preparationPosted = false;
 };
 
 } // namespace window

@@ -2,6 +2,7 @@
 
 #include "QtConversions.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -15,6 +16,9 @@ namespace {
 // A glyph may be drawn this many pixels past its advance on either side (an italic or bold
 // overhang): text whose bounds come this close to an area is drawn into it too.
 constexpr double glyphOverhang = 2;
+
+// Glyphs are drawn at this many horizontal positions within a device pixel, each made apart.
+constexpr int subpixelPositions = 4;
 
 QList<QGlyphRun> shape(const QString& text, const QFont& font)
 {
@@ -43,6 +47,13 @@ PrintArea::PrintArea(QString face, std::int16_t initialPoints, exercise::Color i
 {
 }
 
+const PrintArea::FontEntry* PrintArea::knownEntry(const form::Font& font) const
+{
+    const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                    [&](const FontEntry& entry) { return entry.key == font; });
+    return known == m_fonts.end() ? nullptr : &*known;
+}
+
 PrintArea::FontEntry& PrintArea::entryFor(const form::Font& font)
 {
     const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
@@ -57,7 +68,11 @@ PrintArea::FontEntry& PrintArea::entryFor(const form::Font& font)
 
 double PrintArea::advance(std::u16string_view text, const form::Font& font)
 {
-    return entryFor(font).metrics.horizontalAdvance(toQString(text));
+    FontEntry& entry = entryFor(font);
+    const QString qtText = toQString(text);
+    const auto prepared = entry.preparedAdvances.constFind(qtText);
+    return prepared != entry.preparedAdvances.cend() ? *prepared
+                                                     : entry.metrics.horizontalAdvance(qtText);
 }
 
 int PrintArea::lineHeight(const form::Font& font)
@@ -75,9 +90,56 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
     FontEntry& entry = entryFor(m_text.fontOf(run));
     auto shaped = entry.shaped.find(run.text);
     if (shaped == entry.shaped.end()) {
-        shaped = entry.shaped.insert(run.text, shape(toQString(m_text.textOf(run)), entry.font));
+        const QString text = toQString(m_text.textOf(run));
+        const auto prepared = entry.prepared.constFind(text);
+        shaped = entry.shaped.insert(
+            run.text, prepared != entry.prepared.cend() ? *prepared : shape(text, entry.font));
     }
     return *shaped;
+}
+
+void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintValue> values,
+                        qreal devicePixelRatio)
+{
+    FontEntry& entry = entryFor(font);
+    std::vector<QList<QGlyphRun>> newlyShaped;
+    double widest = 0;
+    for (const exercise::PrintValue& value : values) {
+        const QString text = toQString(form::printedText(value));
+        if (text.isEmpty() || entry.prepared.contains(text)) {
+            continue;
+        }
+        const double textAdvance = entry.metrics.horizontalAdvance(text);
+        entry.preparedAdvances.insert(text, textAdvance);
+        newlyShaped.push_back(*entry.prepared.insert(text, shape(text, entry.font)));
+        widest = std::max(widest, textAdvance);
+    }
+    if (newlyShaped.empty()) {
+        return;
+    }
+
+    // The face keeps each glyph's bitmap once made, one for each position within a pixel that
+    // it is drawn at; a line of text puts its glyphs at every such position sooner or later.
+    const QSize logicalSize(static_cast<int>(std::ceil(widest + 2 * glyphOverhang)) + 1,
+                            static_cast<int>(std::ceil(entry.metrics.height())));
+    QImage unseen(logicalSize * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    unseen.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&unseen);
+    for (const QList<QGlyphRun>& runs : newlyShaped) {
+        for (int position = 0; position < subpixelPositions; ++position) {
+            const QPointF topLeft(glyphOverhang + position / (subpixelPositions * devicePixelRatio),
+                                  0);
+            for (const QGlyphRun& glyphs : runs) {
+                painter.drawGlyphRun(topLeft, glyphs);
+            }
+        }
+    }
+}
+
+bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) const
+{
+    const FontEntry* entry = knownEntry(font);
+    return entry != nullptr && entry->prepared.contains(toQString(text));
 }
 
 QRect PrintArea::takeNewTextArea()

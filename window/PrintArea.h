@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -33,6 +35,14 @@ public:
     // The area that text printed since the last call covers, for the window to repaint once.
     [[nodiscard]] QRect takeNewTextArea();
 
+    // Gets the texts of `values` in `font` ready to print before they are printed: loads the
+    // face, measures and shapes each text and makes its glyphs at `devicePixelRatio`, drawing
+    // them where nobody sees. Printing them later costs only placing and drawing them, and
+    // prints exactly what it would have printed unprepared.
+    void prepare(const form::Font& font, std::span<const exercise::PrintValue> values,
+                 qreal devicePixelRatio);
+    [[nodiscard]] bool isPrepared(const form::Font& font, std::u16string_view text) const;
+
 private:
     struct FontEntry {
         FontEntry(const form::Font& entryKey, const QFont& entryFont);
@@ -44,6 +54,9 @@ private:
         // the kept runs are. Shaping is the costly part of drawing, and the same few texts come
         // back on every press.
         QHash<std::uint32_t, QList<QGlyphRun>> shaped;
+        // Texts prepared before they were printed, by their content: only a fixed few.
+        QHash<QString, double> preparedAdvances;
+        QHash<QString, QList<QGlyphRun>> prepared;
     };
 
     double advance(std::u16string_view text, const form::Font& font) override;
@@ -51,6 +64,7 @@ private:
     double textHeight(const form::Font& font) override;
 
     FontEntry& entryFor(const form::Font& font);
+    [[nodiscard]] const FontEntry* knownEntry(const form::Font& font) const;
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
     QString m_face;
