@@ -9,9 +9,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # What building and running the program needs.
 program_packages=(g++ make cmake qt6-base-dev fonts-liberation2)
 # What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the X
-# client library the probe of the end-to-end test closes windows with, and the .desktop checker.
+# client library the probe of the end-to-end test closes windows with, the .desktop checker, and
+# the X libraries of the end-to-end benchmark and its plain Xlib + Xft floor.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool libxcb1-dev
-               desktop-file-utils)
+               desktop-file-utils pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev)
 
 install_missing() {
     local missing=()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ScreenWatch.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace presslatency {
+
+// Pixels of a screen area, 0xRRGGBB each, row by row.
+struct Picture {
+    Area area;
+    std::vector<std::uint32_t> pixels;
+
+    [[nodiscard]] std::uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(area.width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// What the benchmark does to the screen, on a connection of its own: clicks with XTest, reads
+// pixels back, resizes and pings windows. Every request is sent at once, so a time taken right
+// after a call is the time it left for the server. It does not watch: see ScreenWatch.
+class ScreenControl {
+public:
+    // Raises std::runtime_error when the display cannot be opened, lacks XTest or is not a
+    // 24-bit true-colour screen.
+    explicit ScreenControl(const char* displayName);
+    ~ScreenControl();
+    ScreenControl(const ScreenControl&) = delete;
+    ScreenControl& operator=(const ScreenControl&) = delete;
+
+    [[nodiscard]] int screenWidth() const;
+    [[nodiscard]] int screenHeight() const;
+
+    // The window's client area in root coordinates.
+    [[nodiscard]] Area windowArea(Window window);
+    [[nodiscard]] Picture picture(const Area& area);
+
+    void movePointer(int x, int y);
+    // Moves the pointer to x, y (nothing moves when it is there already), presses the first
+    // button and releases it after `hold`. Returns when the release left for the server.
+    Clock::time_point click(int x, int y,
+                            std::chrono::milliseconds hold = std::chrono::milliseconds(0));
+    // Queues a click without sending it; send() sends all that is queued.
+    void queueClick(int x, int y);
+    void send();
+
+    void resize(Window window, int width, int height);
+    // Asks the window's owner to answer; ScreenWatch sees the answer with this serial.
+    void ping(Window window, long serial);
+
+private:
+    Display* m_display = nullptr;
+    Atom m_protocols = 0;
+    Atom m_ping = 0;
+};
+
+} // namespace presslatency
