@@ -453,8 +453,9 @@ private slots:
         QCOMPARE(endRequested.at(0).at(0).toInt(), window::exitStatus::runtimeError);
     }
 
-    // Shown and idle, the window gets ready what the procedure says it prints, and runs nothing.
-    void theWindowPreparesWhatItWillPrintOnceShownAndIdle()
+    // Shown and idle, the window takes its icon and gets ready what the procedure says it
+    // prints, and runs nothing.
+    void theWindowSettlesInOnceShownAndIdle()
     {
         int handlerRuns = 0;
         const form::Font bold{true, 14};
@@ -466,10 +467,12 @@ private slots:
                                   handlers);
         QApplication::processEvents();
         QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
+        QVERIFY(window.windowIcon().isNull());
 
         window.show();
         QTRY_VERIFY(window.printArea().isPrepared(bold, u" 20"));
         QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
+        QVERIFY(!window.windowIcon().isNull());
         QCOMPARE(handlerRuns, 0);
     }
 

@@ -25,7 +25,7 @@ using form::twipsToPixels;
 
 // Posted once the window is first painted, at low priority: after whatever painting and input is
 // already waiting.
-const QEvent::Type preparationEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 {
@@ -59,7 +59,6 @@ FormWindow::FormWindow(const form::FormDescription& description, const ClickHand
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
     setWindowTitle(toQString(window.caption));
-    setWindowIcon(defaults::programIcon());
     setFont(defaults::font());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMaximumHeight(form::tallestClientHeight);
@@ -118,15 +117,18 @@ void FormWindow::report(const runtime::RuntimeError& error)
 
 bool FormWindow::event(QEvent* event)
 {
-    if (event->type() == preparationEvent) {
-        prepareToPrint();
+    if (event->type() == idleEvent) {
+        settleIn();
         return true;
     }
     return QWidget::event(event);
 }
 
-void FormWindow::prepareToPrint()
+void FormWindow::settleIn()
 {
+    // Reading the icon costs a few per cent of start-up, and a window manager takes a changed
+    // icon as readily as a first one.
+    setWindowIcon(defaults::programIcon());
     for (const PrintPreview& preview : m_previews) {
         m_printArea.prepare(preview.font, preview.values, devicePixelRatioF());
     }
@@ -140,9 +142,9 @@ void FormWindow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(exposed, toQColor(defaults::backgroundColor));
     m_printArea.paint(painter, exposed);
-    if (!m_preparationPosted) {
-        m_preparationPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(preparationEvent), Qt::LowEventPriority);
+    if (!m_settlingInPosted) {
+        m_settlingInPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(idleEvent), Qt::LowEventPriority);
     }
 }
 

@@ -22,9 +22,9 @@ namespace window {
 // A run-time error that escapes a procedure is reported over what was printed so far; once the
 // report is closed the window asks for the program to end.
 //
-// Once it is on screen and has nothing else to do, the window gets ready what its procedures say
-// they print (their previews), so that a first click costs what later ones do and start-up
-// nothing. No procedure runs before its button is clicked.
+// Once it is on screen and has nothing else to do, the window takes its icon and gets ready what
+// its procedures say they print (their previews): a first click then costs what later ones do,
+// and start-up pays for neither. No procedure runs before its button is clicked.
 class FormWindow final : public QWidget {
     Q_OBJECT
 
@@ -46,11 +46,11 @@ protected:
 private:
     void run(const ClickHandler& handler);
     void report(const runtime::RuntimeError& error);
-    void prepareToPrint();
+    void settleIn();
 
     PrintArea m_printArea;
     std::vector<PrintPreview> m_previews;
-    bool m_preparationPosted = false;
+    bool m_settlingInPosted = false;
 };
 
 } // namespace window
