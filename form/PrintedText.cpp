@@ -136,7 +136,11 @@ void PrintedText::place(std::u16string_view text)
                   m_foreColor};
     m_runs.push_back(run);
     m_tallestRun = std::max(m_tallestRun, run.bounds.bottom - run.bounds.top);
-    m_newTextArea.unite(run.bounds);
+    if (m_newTextAreas.empty() || m_newTextAreas.back().top != run.bounds.top) {
+        m_newTextAreas.push_back(run.bounds);
+    } else {
+        m_newTextAreas.back().unite(run.bounds);
+    }
     m_position.x = run.bounds.right;
 }
 
@@ -151,9 +155,9 @@ std::uint32_t PrintedText::keep(std::u16string_view text)
     return number;
 }
 
-PrintedText::Area PrintedText::takeNewTextArea()
+std::vector<PrintedText::Area> PrintedText::takeNewTextAreas()
 {
-    return std::exchange(m_newTextArea, Area{});
+    return std::exchange(m_newTextAreas, {});
 }
 
 std::size_t PrintedText::firstRunReaching(double top, std::size_t firstRun) const

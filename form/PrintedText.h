@@ -110,9 +110,10 @@ public:
         }
     }
 
-    // The area that text printed since the last call covers, for the window to draw once rather
-    // than once for every piece of text.
-    [[nodiscard]] Area takeNewTextArea();
+    // The areas that text printed since the last call covers, one for each line it reached, in
+    // the order printed: for the window to draw once rather than once for every piece of text,
+    // and no more than the text covers.
+    [[nodiscard]] std::vector<Area> takeNewTextAreas();
 
 private:
     [[nodiscard]] std::size_t firstRunReaching(double top, std::size_t firstRun) const;
@@ -128,7 +129,7 @@ private:
 
     std::vector<Run> m_runs;
     double m_tallestRun = 0;
-    Area m_newTextArea;
+    std::vector<Area> m_newTextAreas;
 
     // Only texts of kept runs, so these stay as bounded as the runs are. Measuring is what
     // printing costs, and the same few texts come back on every press: each kept text is

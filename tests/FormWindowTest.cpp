@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 using testing_support::FixedRandomSource;
@@ -284,6 +286,34 @@ private slots:
         QTRY_COMPARE(paints.count, 2);
         QVERIFY(!button->isDown());
         QCOMPARE(m_random->reseeds, 2);
+    }
+
+    // Text printed where the button stands is hidden by it and repaints it not.
+    void textPrintedUnderTheButtonLeavesItUnpainted()
+    {
+        const std::u16string wide(80, u'М');
+        const window::ClickHandlers handlers = {
+            {"RunArrayExercise", [&wide](exercise::PrintSurface& surface) {
+                 const std::array<exercise::PrintItem, 1> line{
+                     {{std::u16string_view(wide), exercise::Separator::EndLine}}};
+                 for (int i = 0; i < 40; ++i) {
+                     surface.print(line);
+                 }
+             }}};
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
+                                  handlers);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        QPushButton* button = command1(window);
+        PaintCounter paints(*button);
+        PaintCounter windowPaints(window);
+
+        button->click();
+        QTRY_VERIFY(windowPaints.count > 0);
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
+        QVERIFY(window.printSurface().printPosition().y > button->geometry().bottom());
     }
 
     // Let go off the button, cancelled or with the focus gone, a press runs nothing and the

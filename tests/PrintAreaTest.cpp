@@ -78,7 +78,8 @@ private slots:
         QCOMPARE(preparedImage, unpreparedImage);
     }
 
-    // Painting an area draws what was printed there in its colour, and nothing elsewhere.
+    // Painting an area draws what was printed there in its colour, and nothing outside the
+    // region the new text is said to cover.
     void paintsKeptTextInItsColourWhereItWasPrinted()
     {
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
@@ -86,9 +87,9 @@ private slots:
         const std::array<PrintItem, 1> text{
             {{std::u16string_view(u"МММ"), Separator::EndLine}}};
         area.surface().print(text);
-        const QRect printed = area.takeNewTextArea();
+        const QRegion printed = area.takeNewTextRegion();
         QVERIFY(!printed.isEmpty());
-        QCOMPARE(printed.topLeft(), QPoint(0, 0));
+        QVERIFY(printed.contains(QPoint(0, 0)));
 
         QImage image(200, 100, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -100,7 +101,7 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixel(x, y) == qRgb(255, 0, 0)) {
                     ++red;
-                    QVERIFY(printed.adjusted(-2, 0, 2, 0).contains(x, y));
+                    QVERIFY(printed.contains(QPoint(x, y)));
                 }
             }
         }

@@ -95,11 +95,18 @@ void FormWindow::run(const ClickHandler& handler)
     try {
         handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
-        update(m_printArea.takeNewTextArea());
+        showNewText();
         report(error);
         return;
     }
-    update(m_printArea.takeNewTextArea());
+    showNewText();
+}
+
+void FormWindow::showNewText()
+{
+    // Text under a button never shows, and a button repainted for nothing would cost a paint
+    // and a wait on the X server.
+    update(m_printArea.takeNewTextRegion() - childrenRegion());
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)

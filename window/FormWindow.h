@@ -45,6 +45,7 @@ protected:
 
 private:
     void run(const ClickHandler& handler);
+    void showNewText();
     void report(const runtime::RuntimeError& error);
     void settleIn();
 

@@ -142,17 +142,17 @@ bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) con
     return entry != nullptr && entry->prepared.contains(toQString(text));
 }
 
-QRect PrintArea::takeNewTextArea()
+QRegion PrintArea::takeNewTextRegion()
 {
-    const form::PrintedText::Area area = m_text.takeNewTextArea();
-    if (area.isEmpty()) {
-        return {};
+    QRegion region;
+    for (const form::PrintedText::Area& area : m_text.takeNewTextAreas()) {
+        const QPoint topLeft(static_cast<int>(std::floor(area.left - glyphOverhang)),
+                             static_cast<int>(std::floor(area.top)));
+        const QPoint bottomRight(static_cast<int>(std::ceil(area.right + glyphOverhang)) - 1,
+                                 static_cast<int>(std::ceil(area.bottom)) - 1);
+        region += QRect(topLeft, bottomRight);
     }
-    const QPoint topLeft(static_cast<int>(std::floor(area.left)),
-                         static_cast<int>(std::floor(area.top)));
-    const QPoint bottomRight(static_cast<int>(std::ceil(area.right)) - 1,
-                             static_cast<int>(std::ceil(area.bottom)) - 1);
-    return QRect(topLeft, bottomRight);
+    return region;
 }
 
 void PrintArea::paint(QPainter& painter, const QRect& area)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <span>
@@ -32,8 +33,9 @@ public:
     // Draws the kept text that reaches into `area`, over whatever is there.
     void paint(QPainter& painter, const QRect& area);
 
-    // The area that text printed since the last call covers, for the window to repaint once.
-    [[nodiscard]] QRect takeNewTextArea();
+    // What text printed since the last call covers, glyphs' overhang and all, for the window
+    // to repaint once.
+    [[nodiscard]] QRegion takeNewTextRegion();
 
     // Gets the texts of `values` in `font` ready to print before they are printed: loads the
     // face, measures and shapes each text and makes its glyphs at `devicePixelRatio`, drawing
