@@ -104,9 +104,11 @@ void FormWindow::run(const ClickHandler& handler)
 
 void FormWindow::showNewText()
 {
+    // At once rather than on the next turn of the event loop: nothing else is drawn first, and
+    // whatever else is waiting to be drawn (a button's face let go) comes in the same paint.
     // Text under a button never shows, and a button repainted for nothing would cost a paint
     // and a wait on the X server.
-    update(m_printArea.takeNewTextRegion() - childrenRegion());
+    repaint(m_printArea.takeNewTextRegion() - childrenRegion());
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)
