@@ -20,16 +20,26 @@ constexpr double glyphOverhang = 2;
 // Glyphs are drawn at this many horizontal positions within a device pixel, each made apart.
 constexpr int subpixelPositions = 4;
 
-QList<QGlyphRun> shape(const QString& text, const QFont& font)
+// Texts measured but not yet drawn are kept shaped until drawn, up to this many: a text printed
+// where it is not kept is measured and never drawn.
+constexpr qsizetype measuredTextsKept = 64;
+
+struct Shaped {
+    QList<QGlyphRun> glyphs;
+    // The same as QFontMetricsF::horizontalAdvance, from the same layout.
+    double advance = 0;
+};
+
+Shaped shape(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     QTextOption noWrap;
     noWrap.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(noWrap);
     layout.beginLayout();
-    (void)layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
-    return layout.glyphRuns();
+    return {layout.glyphRuns(), line.horizontalAdvance()};
 }
 
 } // namespace
@@ -71,8 +81,16 @@ double PrintArea::advance(std::u16string_view text, const form::Font& font)
     FontEntry& entry = entryFor(font);
     const QString qtText = toQString(text);
     const auto prepared = entry.preparedAdvances.constFind(qtText);
-    return prepared != entry.preparedAdvances.cend() ? *prepared
-                                                     : entry.metrics.horizontalAdvance(qtText);
+    if (prepared != entry.preparedAdvances.cend()) {
+        return *prepared;
+    }
+    // Shaped once, for the measure and for the drawing after it.
+    Shaped shaped = shape(qtText, entry.font);
+    if (entry.measured.size() >= measuredTextsKept) {
+        entry.measured.clear();
+    }
+    entry.measured.insert(qtText, std::move(shaped.glyphs));
+    return shaped.advance;
 }
 
 int PrintArea::lineHeight(const form::Font& font)
@@ -92,8 +110,12 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
     if (shaped == entry.shaped.end()) {
         const QString text = toQString(m_text.textOf(run));
         const auto prepared = entry.prepared.constFind(text);
-        shaped = entry.shaped.insert(
-            run.text, prepared != entry.prepared.cend() ? *prepared : shape(text, entry.font));
+        QList<QGlyphRun> glyphs =
+            prepared != entry.prepared.cend() ? *prepared : entry.measured.take(text);
+        if (glyphs.isEmpty()) {
+            glyphs = shape(text, entry.font).glyphs;
+        }
+        shaped = entry.shaped.insert(run.text, std::move(glyphs));
     }
     return *shaped;
 }
@@ -109,10 +131,10 @@ void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintV
         if (text.isEmpty() || entry.prepared.contains(text)) {
             continue;
         }
-        const double textAdvance = entry.metrics.horizontalAdvance(text);
-        entry.preparedAdvances.insert(text, textAdvance);
-        newlyShaped.push_back(*entry.prepared.insert(text, shape(text, entry.font)));
-        widest = std::max(widest, textAdvance);
+        Shaped shaped = shape(text, entry.font);
+        entry.preparedAdvances.insert(text, shaped.advance);
+        newlyShaped.push_back(*entry.prepared.insert(text, std::move(shaped.glyphs)));
+        widest = std::max(widest, shaped.advance);
     }
     if (newlyShaped.empty()) {
         return;

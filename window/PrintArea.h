@@ -59,6 +59,8 @@ private:
         // Texts prepared before they were printed, by their content: only a fixed few.
         QHash<QString, double> preparedAdvances;
         QHash<QString, QList<QGlyphRun>> prepared;
+        // Texts measured and not yet drawn, by their content: a bounded few.
+        QHash<QString, QList<QGlyphRun>> measured;
     };
 
     double advance(std::u16string_view text, const form::Font& font) override;
