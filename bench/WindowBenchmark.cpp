@@ -2,6 +2,7 @@
 // many presses against one after a single press, and resident memory after many presses.
 #include "FormWindow.h"
 #include "exercise/ArrayExercise.h"
+#include "exercise/ExerciseLook.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
@@ -17,6 +18,11 @@
 
 namespace {
 
+form::PrintPreview arrayExercisePreview()
+{
+    return {{exercise::look::fontBold, exercise::look::fontPoints}, exercise::recurringValues()};
+}
+
 struct Program {
     runtime::ClockSeededRandomSource random;
     std::unique_ptr<window::FormWindow> window;
@@ -25,13 +31,17 @@ struct Program {
     Program()
     {
         const form::ClickHandlers handlers = {
-            {"RunArrayExercise", [this](exercise::PrintSurface& surface) {
-                 exercise::RunArrayExercise(surface, random);
-             }}};
+            {"RunArrayExercise",
+             {[this](exercise::PrintSurface& surface) {
+                  exercise::RunArrayExercise(surface, random);
+              },
+              arrayExercisePreview()}}};
         window = std::make_unique<window::FormWindow>(
             form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
         button = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        // The first turn paints the window, the next gets its texts ready, as on screen.
+        QApplication::processEvents();
         QApplication::processEvents();
     }
 

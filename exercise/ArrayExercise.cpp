@@ -23,13 +23,11 @@ constexpr std::uint8_t firstIndex = 1;
 constexpr std::uint8_t lastIndex = 15;
 using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
 
-// The range of the elements: floor(r * valueCount) - lowestValueOffset gives -7..20.
-constexpr double valueCount = 28.0;
-constexpr double lowestValueOffset = 7.0;
-static_assert(lastIndex - firstIndex + 1 == printedRange::elementCount &&
-                  -lowestValueOffset == printedRange::lowestElement &&
-                  valueCount - lowestValueOffset - 1 == printedRange::highestElement,
-              "the window sizes its face by this range");
+// floor(r * valueCount) - lowestValueOffset gives the range of the elements.
+constexpr double valueCount = printedRange::highestElement - printedRange::lowestElement + 1;
+constexpr double lowestValueOffset = -printedRange::lowestElement;
+static_assert(lastIndex - firstIndex + 1 == printedRange::elementCount,
+              "the window sizes its face by this count");
 
 // The item lists the exercise prints: one element, the end of a line, and a label followed by
 // the result that ends its line (an integer sum or a single-precision product).
@@ -69,7 +67,7 @@ void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
     random.reseed();
     ElementArray Elements;
 
-    surface.setFontBold(true);
+    surface.setFontBold(look::fontBold);
     surface.setFontSize(look::fontPoints);
     surface.setForeColor(look::red);
 
@@ -106,6 +104,20 @@ void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
     surface.print(labelledResult(look::sumEvenLabel, SumEven));
     surface.print(labelledResult(look::productAllLabel, ProductAll));
     surface.print(labelledResult(look::productOddLabel, ProductOdd));
+}
+
+std::vector<PrintValue> recurringValues()
+{
+    std::vector<PrintValue> values;
+    for (int value = printedRange::lowestElement; value <= printedRange::highestElement; ++value) {
+        values.emplace_back(static_cast<std::int16_t>(value));
+    }
+    for (const std::u16string_view label :
+         {look::sumAllLabel, look::sumEvenLabel, look::productAllLabel, look::productOddLabel}) {
+        values.emplace_back(label);
+    }
+    values.emplace_back(-1.5E+10F);
+    return values;
 }
 
 } // namespace exercise

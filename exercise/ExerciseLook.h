@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// How the exercise's output looks: its colours, its font size and its labels.
+// How the exercise's output looks: its colours, its font and its labels.
 namespace exercise::look {
 
 inline constexpr Color red{0x0000FF};
@@ -13,6 +13,7 @@ inline constexpr Color blue{0xFF0000};
 inline constexpr Color magenta{0xFF00FF};
 inline constexpr Color black{0x000000};
 
+inline constexpr bool fontBold = true;
 inline constexpr std::int16_t fontPoints = 14;
 
 inline constexpr std::u16string_view sumAllLabel = u"Сумма всех элементов =";

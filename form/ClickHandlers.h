@@ -1,18 +1,50 @@
 #pragma once
 
+#include "exercise/PrintSurface.h"
+#include "PrintedText.h"
+
+#include <concepts>
 #include <functional>
 #include <map>
 #include <string>
-
-namespace exercise {
-class PrintSurface;
-}
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace form {
 
 struct ButtonDescription;
 
-using ClickHandler = std::function<void(exercise::PrintSurface&)>;
+// What a procedure prints on every run, known before it first runs: the font, and values whose
+// texts come back again and again. A window may get these ready while it waits for the first
+// click, so that the click costs no more than later ones. Only a hint: whatever is missing from
+// it prints the same, its first time just costs more.
+struct PrintPreview {
+    form::Font font;
+    std::vector<exercise::PrintValue> values; // texts must outlive the window
+};
+
+// A procedure that a button's click runs, to the end, on the window's print surface.
+class ClickHandler {
+public:
+    // Implicit, so that a handler can be written as the bare procedure.
+    template <typename Procedure>
+        requires std::invocable<Procedure&, exercise::PrintSurface&> &&
+                 (!std::same_as<std::remove_cvref_t<Procedure>, ClickHandler>)
+    ClickHandler(Procedure procedure, PrintPreview preview = {})
+        : m_procedure(std::move(procedure))
+        , m_preview(std::move(preview))
+    {
+    }
+
+    void operator()(exercise::PrintSurface& surface) const { m_procedure(surface); }
+    [[nodiscard]] const PrintPreview& preview() const { return m_preview; }
+
+private:
+    std::function<void(exercise::PrintSurface&)> m_procedure;
+    PrintPreview m_preview;
+};
+
 // The procedures a description may bind a button's click to, by name.
 using ClickHandlers = std::map<std::string, ClickHandler, std::less<>>;
 

@@ -17,7 +17,9 @@ std::u16string widened(const std::string& ascii)
     return {ascii.begin(), ascii.end()};
 }
 
-std::u16string itemText(const exercise::PrintValue& value)
+} // namespace
+
+std::u16string printedText(const exercise::PrintValue& value)
 {
     return std::visit(
         [](const auto& content) -> std::u16string {
@@ -34,8 +36,6 @@ std::u16string itemText(const exercise::PrintValue& value)
         },
         value);
 }
-
-} // namespace
 
 bool PrintedText::Area::intersects(const Area& other) const
 {
@@ -104,7 +104,7 @@ void PrintedText::print(std::span<const exercise::PrintItem> items)
 {
     for (const exercise::PrintItem& item : items) {
         if (!std::holds_alternative<std::monostate>(item.value)) {
-            place(itemText(item.value));
+            place(printedText(item.value));
         }
         switch (item.separator) {
         case exercise::Separator::StayOnLine:
@@ -148,7 +148,11 @@ void PrintedText::place(std::u16string_view text)
     m_runs.push_back(run);
     m_keptText.append(text);
     m_tallestRun = std::max(m_tallestRun, run.bounds.bottom - run.bounds.top);
-    m_newTextArea.unite(run.bounds);
+    if (m_newTextAreas.empty() || m_newTextAreas.back().top != run.bounds.top) {
+        m_newTextAreas.push_back(run.bounds);
+    } else {
+        m_newTextAreas.back().unite(run.bounds);
+    }
     m_position.x = run.bounds.right;
 }
 
@@ -163,9 +167,9 @@ std::uint32_t PrintedText::keep(std::u16string_view text)
     return number;
 }
 
-PrintedText::Area PrintedText::takeNewTextArea()
+std::vector<PrintedText::Area> PrintedText::takeNewTextAreas()
 {
-    return std::exchange(m_newTextArea, Area{});
+    return std::exchange(m_newTextAreas, {});
 }
 
 const PrintedText::Run* PrintedText::runHolding(std::size_t offset) const

@@ -24,6 +24,9 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
+// The text a value prints as: nothing for no value.
+[[nodiscard]] std::u16string printedText(const exercise::PrintValue& value);
+
 // How wide and tall text is in the window layer's face, in the client area's pixels. Each window
 // layer measures with its own toolkit; the print position depends on nothing else.
 class TextMetrics {
@@ -112,9 +115,10 @@ public:
         }
     }
 
-    // The area that text printed since the last call covers, for the window to draw once rather
-    // than once for every piece of text.
-    [[nodiscard]] Area takeNewTextArea();
+    // The areas that text printed since the last call covers, one for each line it reached, in
+    // the order printed: for the window to draw once rather than once for every piece of text,
+    // and no more than the text covers.
+    [[nodiscard]] std::vector<Area> takeNewTextAreas();
 
     // The kept text as it is read, line by line as on screen: the kept runs' texts in the order
     // printed, and a line feed for every line end above tallestClientHeight. Offsets into it
@@ -148,7 +152,7 @@ private:
 
     std::vector<Run> m_runs;
     double m_tallestRun = 0;
-    Area m_newTextArea;
+    std::vector<Area> m_newTextAreas;
     std::u16string m_keptText;
     std::u16string* m_transcript = nullptr;
 

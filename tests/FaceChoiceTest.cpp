@@ -84,10 +84,12 @@ private slots:
             ElementSource extreme(press < extremes.size() ? extremes[press] : std::vector<int>{});
             window::PrintArea area(family, window::defaults::points, window::defaults::textColor);
             exercise::RunArrayExercise(area.surface(), press < extremes.size() ? extreme : random);
-            widestPrinted = std::max(widestPrinted, qreal(area.takeNewTextArea().right() + 1));
+            for (const form::PrintedText::Run& run : area.surface().runs()) {
+                widestPrinted = std::max(widestPrinted, qreal(run.bounds.right));
+            }
         }
         QVERIFY2(
-            widestPrinted <= qCeil(measured),
+            widestPrinted <= measured + 0.01,
             qPrintable(
                 QStringLiteral("printed %1 px, measured %2 px").arg(widestPrinted).arg(measured)));
     }
@@ -105,7 +107,7 @@ private slots:
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<window::FormWindow*>(window)) {
                     used = QFontInfo(form->font()).family();
-                    printedIn = form->printFace();
+                    printedIn = form->printArea().face();
                     form->close();
                 }
             }

@@ -115,7 +115,7 @@ TEST(FormDescription, aClickIsBoundOnlyToAProcedureThatExists)
     int runs = 0;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise", [&runs](exercise::PrintSurface&) { ++runs; }}};
-    EXPECT_TRUE(form::clickHandlerOf(button, handlers));
+    EXPECT_EQ(&form::clickHandlerOf(button, handlers), &handlers.begin()->second);
 
     try {
         (void)form::clickHandlerOf(button, {{"SomethingElse", handlers.begin()->second}});

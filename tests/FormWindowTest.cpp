@@ -6,6 +6,7 @@
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
+#include "form/PrintedText.h"
 #include "form/StoredDescription.h"
 
 #include <QApplication>
@@ -13,10 +14,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 using testing_support::FixedRandomSource;
@@ -77,6 +81,12 @@ public:
         return m_image.pixel(qRound(x * m_ratio), qRound(y * m_ratio)) | 0xFF000000U;
     }
 
+    // The last device pixel of the top row, where a border's top and right sides meet.
+    [[nodiscard]] QRgb topRightCorner() const
+    {
+        return m_image.pixel(m_image.width() - 1, 0) | 0xFF000000U;
+    }
+
     [[nodiscard]] QImage region(const QRect& logical) const
     {
         return m_image.copy(QRect(logical.topLeft() * m_ratio, logical.size() * m_ratio));
@@ -88,6 +98,45 @@ private:
     QImage m_image;
     qreal m_ratio = 1;
 };
+
+// The Qt style for one test, then the one before it again. An empty name keeps the default.
+class StyleInUse {
+public:
+    explicit StyleInUse(const QString& name)
+        : m_before(QApplication::style()->name())
+    {
+        if (!name.isEmpty()) {
+            QApplication::setStyle(name);
+        }
+    }
+    ~StyleInUse() { QApplication::setStyle(m_before); }
+    StyleInUse(const StyleInUse&) = delete;
+    StyleInUse& operator=(const StyleInUse&) = delete;
+
+private:
+    QString m_before;
+};
+
+// Counts the paint events a widget gets.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+enum class Gesture { DraggedOff, DraggedOffAndBack, SpaceCancelled, SpaceFocusLost };
+
+const QRgb focusBorder = qRgb(0x1A, 0x4C, 0xA0);
 
 } // namespace
 
@@ -148,33 +197,180 @@ private slots:
         QCOMPARE(Screenshot(*window).size(), clientSize * expectedRatio);
     }
 
+    // The graphical face is the same under every Qt style, before and after the keyboard moves
+    // the focus (the one button keeps it: it is the only stop in the chain).
+    void buttonFace_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("tabbed");
+        QTest::newRow("default style") << QString() << false;
+        QTest::newRow("fusion") << QStringLiteral("fusion") << false;
+        QTest::newRow("fusion after Tab") << QStringLiteral("fusion") << true;
+        QTest::newRow("windows") << QStringLiteral("windows") << false;
+        QTest::newRow("windows after Tab") << QStringLiteral("windows") << true;
+    }
+
+    void buttonFaceIsPaleYellowAndHasTheFocus_data() { buttonFace_data(); }
+
     void buttonFaceIsPaleYellowAndHasTheFocus()
     {
+        QFETCH(QString, style);
+        QFETCH(bool, tabbed);
+        const StyleInUse inUse(style);
         const auto window = makeWindow({});
         QPushButton* button = command1(*window);
+        if (tabbed) {
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        }
         QCOMPARE(QApplication::focusWidget(), button);
         const Screenshot shot(*button);
         // Left of the caption and inside the border.
         QCOMPARE(shot.pixel(8, 16), qRgb(255, 255, 192));
         QCOMPARE(shot.pixel(112, 10), qRgb(255, 255, 192));
+        QCOMPARE(shot.pixel(0, 16), focusBorder);
+        QCOMPARE(shot.pixel(1, 16), focusBorder);
     }
 
-    // The face darkens while pressed; the border takes the focus colour while focused.
+    void buttonShowsPressAndFocus_data() { buttonFace_data(); }
+
+    // The face darkens while pressed and its border sinks: lit from the lower right; the border
+    // takes the focus colour while focused.
     void buttonShowsPressAndFocus()
     {
+        QFETCH(QString, style);
+        QFETCH(bool, tabbed);
+        const StyleInUse inUse(style);
         const auto window = makeWindow(randomValuesFor(mixedElements));
         QPushButton* button = command1(*window);
-        const QRgb focusedBorder = Screenshot(*button).pixel(0, 16);
+        if (tabbed) {
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        }
 
         QTest::mousePress(button, Qt::LeftButton);
-        const QRgb pressedFace = Screenshot(*button).pixel(8, 16);
+        const Screenshot pressed(*button);
         QTest::mouseRelease(button, Qt::LeftButton);
+        const QRgb pressedFace = pressed.pixel(8, 16);
         QVERIFY(qRed(pressedFace) < 255 && qBlue(pressedFace) < 192);
+        QCOMPARE(pressed.pixel(8, 16), pressed.pixel(112, 10));
+        QCOMPARE(pressed.pixel(0, 16), focusBorder);
+        QVERIFY(pressed.pixel(120, 16) != focusBorder);
+        QVERIFY(qBlue(pressed.pixel(120, 16)) > qBlue(focusBorder));
+        // The sunk sides meet in a mitre: the corner blends the two.
+        QVERIFY(pressed.topRightCorner() != focusBorder);
+        QVERIFY(pressed.topRightCorner() != pressed.pixel(120, 16));
+        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
 
         button->clearFocus();
-        const QRgb unfocusedBorder = Screenshot(*button).pixel(0, 16);
-        QCOMPARE(focusedBorder, qRgb(0x1A, 0x4C, 0xA0));
-        QVERIFY(unfocusedBorder != focusedBorder);
+        const Screenshot unfocused(*button);
+        QVERIFY(unfocused.pixel(0, 16) != focusBorder);
+        QCOMPARE(unfocused.pixel(1, 16), qRgb(255, 255, 192));
+    }
+
+    // The face is drawn once the event loop turns: a click whose press and release come
+    // together never repaints it, and a press held over a turn of the loop shows.
+    void buttonFaceIsPaintedOnlyWhenItChanges()
+    {
+        const std::vector<float> onePress = randomValuesFor(mixedElements);
+        std::vector<float> values = onePress;
+        values.insert(values.end(), onePress.begin(), onePress.end());
+        const auto window = makeWindow(values);
+        QPushButton* button = command1(*window);
+        QApplication::processEvents();
+        PaintCounter paints(*button);
+        PaintCounter windowPaints(*window);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The printed text is drawn in the same paint as a changed face would be.
+        QTRY_VERIFY(windowPaints.count > 0);
+        QCOMPARE(m_random->reseeds, 1);
+        QCOMPARE(paints.count, 0);
+
+        QTest::mousePress(button, Qt::LeftButton);
+        QTRY_COMPARE(paints.count, 1);
+        QVERIFY(button->isDown());
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTRY_COMPARE(paints.count, 2);
+        QVERIFY(!button->isDown());
+        QCOMPARE(m_random->reseeds, 2);
+    }
+
+    // Text printed where the button stands is hidden by it and repaints it not.
+    void textPrintedUnderTheButtonLeavesItUnpainted()
+    {
+        const std::u16string wide(80, u'М');
+        const form::ClickHandlers handlers = {
+            {"RunArrayExercise", [&wide](exercise::PrintSurface& surface) {
+                 const std::array<exercise::PrintItem, 1> line{
+                     {{std::u16string_view(wide), exercise::Separator::EndLine}}};
+                 for (int i = 0; i < 40; ++i) {
+                     surface.print(line);
+                 }
+             }}};
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
+                                  handlers);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+        QPushButton* button = command1(window);
+        PaintCounter paints(*button);
+        PaintCounter windowPaints(window);
+
+        button->click();
+        QTRY_VERIFY(windowPaints.count > 0);
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
+        QVERIFY(window.printSurface().printPosition().y > button->geometry().bottom());
+    }
+
+    // Let go off the button, cancelled or with the focus gone, a press runs nothing and the
+    // button rises; dragged off and back on, it still clicks.
+    void aPressLetGoOnlyOnTheButtonRuns_data()
+    {
+        QTest::addColumn<int>("gesture");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("released off the button") << int(Gesture::DraggedOff) << 0;
+        QTest::newRow("dragged off and back") << int(Gesture::DraggedOffAndBack) << 1;
+        QTest::newRow("space cancelled with escape") << int(Gesture::SpaceCancelled) << 0;
+        QTest::newRow("space held as the focus leaves") << int(Gesture::SpaceFocusLost) << 0;
+    }
+
+    void aPressLetGoOnlyOnTheButtonRuns()
+    {
+        QFETCH(int, gesture);
+        QFETCH(int, runs);
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QPushButton* button = command1(*window);
+        QSignalSpy released(button, &QPushButton::released);
+        const QPoint inside = button->rect().center();
+        const QPoint outside = button->mapFrom(window.get(), QPoint(10, 10));
+        switch (static_cast<Gesture>(gesture)) {
+        case Gesture::DraggedOff:
+            QTest::mousePress(button, Qt::LeftButton, {}, inside);
+            QTest::mouseMove(button, outside);
+            QTest::mouseRelease(button, Qt::LeftButton, {}, outside);
+            break;
+        case Gesture::DraggedOffAndBack:
+            QTest::mousePress(button, Qt::LeftButton, {}, inside);
+            QTest::mouseMove(button, outside);
+            QTest::mouseMove(button, inside);
+            QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
+            break;
+        case Gesture::SpaceCancelled:
+            QTest::keyPress(button, Qt::Key_Space);
+            QTest::keyClick(button, Qt::Key_Escape);
+            QTest::keyRelease(button, Qt::Key_Space);
+            break;
+        case Gesture::SpaceFocusLost:
+            QTest::keyPress(button, Qt::Key_Space);
+            button->clearFocus();
+            QTest::keyRelease(button, Qt::Key_Space);
+            break;
+        }
+        QApplication::processEvents();
+        QCOMPARE(m_random->reseeds, runs);
+        QVERIFY(!button->isDown());
+        QVERIFY(released.count() >= 1);
+        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
     }
 
     void aPressRunsTheExerciseOnce_data()
@@ -311,6 +507,29 @@ private slots:
         QTest::addColumn<bool>("withControlQ");
         QTest::newRow("closed") << false;
         QTest::newRow("controlQ") << true;
+    }
+
+    // Shown and idle, the window takes its icon and gets ready what the procedure says it
+    // prints, and runs nothing.
+    void theWindowSettlesInOnceShownAndIdle()
+    {
+        int handlerRuns = 0;
+        const form::Font bold{true, 14};
+        const form::ClickHandlers handlers = {
+            {"RunArrayExercise",
+             {[&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; },
+              form::PrintPreview{bold, {std::int16_t{20}, std::u16string_view(u"Сумма =")}}}}};
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
+                                  handlers);
+        QApplication::processEvents();
+        QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
+        QVERIFY(window.windowIcon().isNull());
+
+        window.show();
+        QTRY_VERIFY(window.printArea().isPrepared(bold, u" 20"));
+        QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
+        QVERIFY(!window.windowIcon().isNull());
+        QCOMPARE(handlerRuns, 0);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()

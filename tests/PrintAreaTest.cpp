@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <array>
+#include <utility>
 
 using exercise::PrintItem;
 using exercise::Separator;
@@ -37,7 +38,48 @@ private slots:
         QCOMPARE(surface.printPosition().y, qRound(metrics.lineSpacing()));
     }
 
-    // Painting an area draws what was printed there in its colour, and nothing elsewhere.
+    // Prepared or not, the same items print in the same place and look the same; only the
+    // prepared texts are kept ready.
+    void preparedTextPrintsAsUnpreparedTextDoes()
+    {
+        const form::Font bold{true, 14};
+        const std::array<exercise::PrintValue, 3> preview{
+            std::int16_t{-7}, std::u16string_view(u"Сумма всех элементов ="), -1.5E+10F};
+        const std::array<PrintItem, 4> items{
+            {{std::u16string_view(u"Сумма всех элементов ="), Separator::StayOnLine},
+             {std::int16_t{-7}, Separator::StayOnLine},
+             {std::int16_t{12}, Separator::StayOnLine},
+             {-1.5E+10F, Separator::EndLine}}};
+        const auto printed = [&](bool prepared) {
+            window::PrintArea area(QString::fromLatin1(window::defaults::family),
+                                   window::defaults::points, exercise::Color{0x0000FF});
+            if (prepared) {
+                area.prepare(bold, preview, 1.0);
+                [&] {
+                    QVERIFY(area.isPrepared(bold, u" -7"));
+                    QVERIFY(area.isPrepared(bold, u" -1.5E+10"));
+                    QVERIFY(!area.isPrepared(bold, u" 12"));
+                    QVERIFY(!area.isPrepared({false, 14}, u" -7"));
+                }();
+            }
+            area.surface().setFontBold(bold.bold);
+            area.surface().setFontSize(bold.points);
+            area.surface().print(items);
+            QImage image(600, 40, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            area.paint(painter, image.rect());
+            painter.end();
+            return std::pair(area.surface().runs().back().bounds.right, image);
+        };
+        const auto [unpreparedEnd, unpreparedImage] = printed(false);
+        const auto [preparedEnd, preparedImage] = printed(true);
+        QCOMPARE(preparedEnd, unpreparedEnd);
+        QCOMPARE(preparedImage, unpreparedImage);
+    }
+
+    // Painting an area draws what was printed there in its colour, and nothing outside the
+    // region the new text is said to cover.
     void paintsKeptTextInItsColourWhereItWasPrinted()
     {
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
@@ -45,9 +87,9 @@ private slots:
         const std::array<PrintItem, 1> text{
             {{std::u16string_view(u"МММ"), Separator::EndLine}}};
         area.surface().print(text);
-        const QRect printed = area.takeNewTextArea();
+        const QRegion printed = area.takeNewTextRegion();
         QVERIFY(!printed.isEmpty());
-        QCOMPARE(printed.topLeft(), QPoint(0, 0));
+        QVERIFY(printed.contains(QPoint(0, 0)));
 
         QImage image(200, 100, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -59,7 +101,7 @@ private slots:
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixel(x, y) == qRgb(255, 0, 0)) {
                     ++red;
-                    QVERIFY(printed.adjusted(-2, 0, 2, 0).contains(x, y));
+                    QVERIFY(printed.contains(QPoint(x, y)));
                 }
             }
         }

@@ -248,21 +248,29 @@ TEST(PrintedText, aSizeOfNoPointsOrAColourOutsideTheColourRangeFailsItsCall)
     EXPECT_EQ(printed.foreColor(), exercise::Color{0xFFFFFF});
 }
 
-TEST(PrintedText, theNewTextAreaCoversWhatWasPrintedSinceItWasLastTaken)
+TEST(PrintedText, theNewTextAreasCoverEachLinePrintedSinceTheyWereLastTaken)
 {
     CountingMetrics metrics;
     PrintedText printed(metrics, plain, black);
-    EXPECT_TRUE(printed.takeNewTextArea().isEmpty());
+    EXPECT_TRUE(printed.takeNewTextAreas().empty());
     const std::array<PrintItem, 2> line{{{std::u16string_view(u"abc"), Separator::StayOnLine},
                                          {std::u16string_view(u"de"), Separator::EndLine}}};
+    const std::array<PrintItem, 1> shortLine{{{std::u16string_view(u"f"), Separator::EndLine}}};
     printed.print(line);
-    printed.print(line);
-    const PrintedText::Area area = printed.takeNewTextArea();
-    EXPECT_DOUBLE_EQ(area.left, 0);
-    EXPECT_DOUBLE_EQ(area.top, 0);
-    EXPECT_DOUBLE_EQ(area.right, 50);
-    EXPECT_DOUBLE_EQ(area.bottom, 20 + 15);
-    EXPECT_TRUE(printed.takeNewTextArea().isEmpty());
+    printed.print(shortLine);
+    const std::vector<PrintedText::Area> areas = printed.takeNewTextAreas();
+    ASSERT_EQ(areas.size(), 2U);
+    EXPECT_DOUBLE_EQ(areas[0].left, 0);
+    EXPECT_DOUBLE_EQ(areas[0].top, 0);
+    EXPECT_DOUBLE_EQ(areas[0].right, 50);
+    EXPECT_DOUBLE_EQ(areas[0].bottom, 15);
+    EXPECT_DOUBLE_EQ(areas[1].top, 20);
+    EXPECT_DOUBLE_EQ(areas[1].right, 10);
+    EXPECT_DOUBLE_EQ(areas[1].bottom, 20 + 15);
+    EXPECT_TRUE(printed.takeNewTextAreas().empty());
+
+    printed.print(shortLine);
+    ASSERT_EQ(printed.takeNewTextAreas().size(), 1U);
 }
 
 struct Visited : testing_support::TableRow {

@@ -48,7 +48,10 @@ double PrintArea::textHeight(const form::Font& font)
 
 RECT PrintArea::takeNewTextArea()
 {
-    const form::PrintedText::Area area = m_text.takeNewTextArea();
+    form::PrintedText::Area area;
+    for (const form::PrintedText::Area& line : m_text.takeNewTextAreas()) {
+        area.unite(line);
+    }
     if (area.isEmpty()) {
         return {};
     }

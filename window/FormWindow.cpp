@@ -2,19 +2,21 @@
 
 #include "Accessibility.h"
 #include "ErrorReport.h"
-#include "form/ExitStatus.h"
+#include "GraphicalButton.h"
 #include "QtConversions.h"
 #include "WindowDefaults.h"
+#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "form/WindowLook.h"
 #include "runtime/RuntimeError.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QtMath>
 
 namespace window {
 namespace {
@@ -24,27 +26,22 @@ using form::ButtonStyle;
 using form::StartUpPosition;
 using form::twipsToPixels;
 
-// A graphical button's face is flat in its back colour whatever the Qt style, so the look is
-// the style sheet's. Pressing darkens the face and sinks the border; focus thickens the border
-// in the focus colour.
-// QColor::darker factors, in percent (see form/WindowLook.h).
-constexpr int borderDarkness = form::look::borderDarkness;
-constexpr int pressedDarkness = form::look::pressedDarkness;
-
-QString graphicalFace(QColor face)
-{
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
-                          "border-radius: 0; padding: 0; }"
-                          "QPushButton:focus { border: 2px solid %4; }"
-                          "QPushButton:pressed { background-color: %5; border-style: inset; }")
-        .arg(face.name(), toQColor(defaults::textColor).name(),
-             face.darker(borderDarkness).name(), toQColor(defaults::focusColor).name(),
-             face.darker(pressedDarkness).name());
-}
+// Posted once the window is first painted, at low priority: after whatever painting and input is
+// already waiting.
+const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 {
-    auto* button = new QPushButton(toQString(description.caption), window);
+    const QString caption = toQString(description.caption);
+    QPushButton* button = nullptr;
+    switch (description.style) {
+    case ButtonStyle::Standard:
+        button = new QPushButton(caption, window);
+        break;
+    case ButtonStyle::Graphical:
+        button = new GraphicalButton(caption, toQColor(description.backColor), window);
+        break;
+    }
     button->setObjectName(QString::fromStdString(description.name));
     button->setAccessibleName(button->text());
     button->setGeometry(twipsToPixels(description.left), twipsToPixels(description.top),
@@ -52,13 +49,6 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
     button->setFocusPolicy(Qt::StrongFocus);
     // Enter and Return press the focused button, as Space does, outside dialogs too.
     button->setAutoDefault(true);
-    switch (description.style) {
-    case ButtonStyle::Standard:
-        break;
-    case ButtonStyle::Graphical:
-        button->setStyleSheet(graphicalFace(toQColor(description.backColor)));
-        break;
-    }
     return button;
 }
 
@@ -74,7 +64,6 @@ FormWindow::FormWindow(const form::FormDescription& description, const form::Cli
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
     setWindowTitle(toQString(window.caption));
-    setWindowIcon(defaults::programIcon());
     setFont(defaults::font());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMaximumHeight(form::tallestClientHeight);
@@ -92,6 +81,7 @@ FormWindow::FormWindow(const form::FormDescription& description, const form::Cli
     // Buttons come in tab order, so creating them in turn makes that the focus chain.
     for (const ButtonDescription& buttonDescription : description.buttons) {
         const form::ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
+        m_previews.push_back(handler.preview());
         QPushButton* button = makeButton(buttonDescription, this);
         connect(button, &QPushButton::clicked, this, [this, clicked = handler] { run(clicked); });
         if (&buttonDescription == &description.buttons.front()) {
@@ -116,12 +106,20 @@ void FormWindow::run(const form::ClickHandler& handler)
     try {
         handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
-        update(m_printArea.takeNewTextArea());
-        m_screenReaderText.announceNewText();
+        showNewText();
         report(error);
         return;
     }
-    update(m_printArea.takeNewTextArea());
+    showNewText();
+}
+
+void FormWindow::showNewText()
+{
+    // At once rather than on the next turn of the event loop: nothing else is drawn first, and
+    // whatever else is waiting to be drawn (a button's face let go) comes in the same paint.
+    // Text under a button never shows, and a button repainted for nothing would cost a paint
+    // and a wait on the X server.
+    repaint(m_printArea.takeNewTextRegion() - childrenRegion());
     m_screenReaderText.announceNewText();
 }
 
@@ -138,26 +136,37 @@ void FormWindow::report(const runtime::RuntimeError& error)
     box->open();
 }
 
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == idleEvent) {
+        settleIn();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void FormWindow::settleIn()
+{
+    // Reading the icon costs a few per cent of start-up, and a window manager takes a changed
+    // icon as readily as a first one.
+    setWindowIcon(defaults::programIcon());
+    for (const form::PrintPreview& preview : m_previews) {
+        m_printArea.prepare(preview.font, preview.values, devicePixelRatioF());
+    }
+}
+
 void FormWindow::paintEvent(QPaintEvent* event)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels(qCeil(width() * ratio), qCeil(height() * ratio));
-    if (m_printedPixels.size() != pixels || m_printedPixels.devicePixelRatio() != ratio) {
-        m_printedPixels = QImage(pixels, QImage::Format_RGB32);
-        m_printedPixels.setDevicePixelRatio(ratio);
-        m_printedPixels.fill(toQColor(defaults::backgroundColor));
-        m_drawnRuns = 0;
-    }
-    const std::size_t keptRuns = m_printArea.surface().runs().size();
-    if (m_drawnRuns < keptRuns) {
-        QPainter printed(&m_printedPixels);
-        m_printArea.paint(printed, rect(), m_drawnRuns);
-        m_drawnRuns = keptRuns;
-    }
+    // Straight into the window's backing store: the text in the exposed area is all there is to
+    // draw, and a window-sized image of our own to copy it from would double the memory.
     const QRect exposed = event->rect();
     QPainter painter(this);
-    painter.drawImage(exposed.topLeft(), m_printedPixels,
-                      QRectF(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio));
+    painter.fillRect(exposed, toQColor(defaults::backgroundColor));
+    m_printArea.paint(painter, exposed);
+    if (!m_settlingInPosted) {
+        m_settlingInPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(idleEvent), Qt::LowEventPriority);
+    }
 }
 
 } // namespace window

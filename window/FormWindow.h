@@ -1,11 +1,12 @@
 #pragma once
 
-#include "form/ClickHandlers.h"
 #include "PrintArea.h"
 #include "ScreenReaderText.h"
+#include "form/ClickHandlers.h"
 
-#include <QImage>
 #include <QWidget>
+
+#include <vector>
 
 namespace runtime {
 class RuntimeError;
@@ -21,6 +22,10 @@ namespace window {
 // button's click runs the procedure the description binds it to, to the end, on the UI thread.
 // A run-time error that escapes a procedure is reported over what was printed so far; once the
 // report is closed the window asks for the program to end.
+//
+// Once it is on screen and has nothing else to do, the window takes its icon and gets ready what
+// its procedures say they print (their previews): a first click then costs what later ones do,
+// and start-up pays for neither. No procedure runs before its button is clicked.
 class FormWindow final : public QWidget {
     Q_OBJECT
 
@@ -30,25 +35,24 @@ public:
                QWidget* parent = nullptr);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
-    // The family printed text is set in.
-    [[nodiscard]] const QString& printFace() const { return m_printArea.face(); }
+    [[nodiscard]] const PrintArea& printArea() const { return m_printArea; }
 
 signals:
     void endRequested(int exitStatus);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void run(const form::ClickHandler& handler);
+    void showNewText();
     void report(const runtime::RuntimeError& error);
+    void settleIn();
 
     PrintArea m_printArea;
-    // The client area's printed text as pixels, so that a repaint copies what is in sight
-    // instead of drawing it again: laying text out and drawing it costs far more. Only what
-    // was printed since the last paint is drawn into it.
-    QImage m_printedPixels;
-    std::size_t m_drawnRuns = 0;
+    std::vector<form::PrintPreview> m_previews;
+    bool m_settlingInPosted = false;
 
     // Last, so that it goes before the print surface it reads.
     ScreenReaderText m_screenReaderText;

@@ -2,6 +2,7 @@
 
 #include "QtConversions.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -16,16 +17,29 @@ namespace {
 // overhang): text whose bounds come this close to an area is drawn into it too.
 constexpr double glyphOverhang = 2;
 
-QList<QGlyphRun> shape(const QString& text, const QFont& font)
+// Glyphs are drawn at this many horizontal positions within a device pixel, each made apart.
+constexpr int subpixelPositions = 4;
+
+// Texts measured but not yet drawn are kept shaped until drawn, up to this many: a text printed
+// where it is not kept is measured and never drawn.
+constexpr qsizetype measuredTextsKept = 64;
+
+struct Shaped {
+    QList<QGlyphRun> glyphs;
+    // The same as QFontMetricsF::horizontalAdvance, from the same layout.
+    double advance = 0;
+};
+
+Shaped shape(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     QTextOption noWrap;
     noWrap.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(noWrap);
     layout.beginLayout();
-    (void)layout.createLine();
+    const QTextLine line = layout.createLine();
     layout.endLayout();
-    return layout.glyphRuns();
+    return {layout.glyphRuns(), line.horizontalAdvance()};
 }
 
 } // namespace
@@ -43,6 +57,13 @@ PrintArea::PrintArea(QString face, std::int16_t initialPoints, exercise::Color i
 {
 }
 
+const PrintArea::FontEntry* PrintArea::knownEntry(const form::Font& font) const
+{
+    const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                    [&](const FontEntry& entry) { return entry.key == font; });
+    return known == m_fonts.end() ? nullptr : &*known;
+}
+
 PrintArea::FontEntry& PrintArea::entryFor(const form::Font& font)
 {
     const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
@@ -57,7 +78,19 @@ PrintArea::FontEntry& PrintArea::entryFor(const form::Font& font)
 
 double PrintArea::advance(std::u16string_view text, const form::Font& font)
 {
-    return entryFor(font).metrics.horizontalAdvance(toQString(text));
+    FontEntry& entry = entryFor(font);
+    const QString qtText = toQString(text);
+    const auto prepared = entry.preparedAdvances.constFind(qtText);
+    if (prepared != entry.preparedAdvances.cend()) {
+        return *prepared;
+    }
+    // Shaped once, for the measure and for the drawing after it.
+    Shaped shaped = shape(qtText, entry.font);
+    if (entry.measured.size() >= measuredTextsKept) {
+        entry.measured.clear();
+    }
+    entry.measured.insert(qtText, std::move(shaped.glyphs));
+    return shaped.advance;
 }
 
 int PrintArea::lineHeight(const form::Font& font)
@@ -75,31 +108,82 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
     FontEntry& entry = entryFor(m_text.fontOf(run));
     auto shaped = entry.shaped.find(run.text);
     if (shaped == entry.shaped.end()) {
-        shaped = entry.shaped.insert(run.text, shape(toQString(m_text.textOf(run)), entry.font));
+        const QString text = toQString(m_text.textOf(run));
+        const auto prepared = entry.prepared.constFind(text);
+        QList<QGlyphRun> glyphs =
+            prepared != entry.prepared.cend() ? *prepared : entry.measured.take(text);
+        if (glyphs.isEmpty()) {
+            glyphs = shape(text, entry.font).glyphs;
+        }
+        shaped = entry.shaped.insert(run.text, std::move(glyphs));
     }
     return *shaped;
 }
 
-QRect PrintArea::takeNewTextArea()
+void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintValue> values,
+                        qreal devicePixelRatio)
 {
-    const form::PrintedText::Area area = m_text.takeNewTextArea();
-    if (area.isEmpty()) {
-        return {};
+    FontEntry& entry = entryFor(font);
+    std::vector<QList<QGlyphRun>> newlyShaped;
+    double widest = 0;
+    for (const exercise::PrintValue& value : values) {
+        const QString text = toQString(form::printedText(value));
+        if (text.isEmpty() || entry.prepared.contains(text)) {
+            continue;
+        }
+        Shaped shaped = shape(text, entry.font);
+        entry.preparedAdvances.insert(text, shaped.advance);
+        newlyShaped.push_back(*entry.prepared.insert(text, std::move(shaped.glyphs)));
+        widest = std::max(widest, shaped.advance);
     }
-    const QPoint topLeft(static_cast<int>(std::floor(area.left)),
-                         static_cast<int>(std::floor(area.top)));
-    const QPoint bottomRight(static_cast<int>(std::ceil(area.right)) - 1,
-                             static_cast<int>(std::ceil(area.bottom)) - 1);
-    return QRect(topLeft, bottomRight);
+    if (newlyShaped.empty()) {
+        return;
+    }
+
+    // The face keeps each glyph's bitmap once made, one for each position within a pixel that
+    // it is drawn at; a line of text puts its glyphs at every such position sooner or later.
+    const QSize logicalSize(static_cast<int>(std::ceil(widest + 2 * glyphOverhang)) + 1,
+                            static_cast<int>(std::ceil(entry.metrics.height())));
+    QImage unseen(logicalSize * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    unseen.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&unseen);
+    for (const QList<QGlyphRun>& runs : newlyShaped) {
+        for (int position = 0; position < subpixelPositions; ++position) {
+            const QPointF topLeft(glyphOverhang + position / (subpixelPositions * devicePixelRatio),
+                                  0);
+            for (const QGlyphRun& glyphs : runs) {
+                painter.drawGlyphRun(topLeft, glyphs);
+            }
+        }
+    }
 }
 
-void PrintArea::paint(QPainter& painter, const QRect& area, std::size_t firstRun)
+bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) const
+{
+    const FontEntry* entry = knownEntry(font);
+    return entry != nullptr && entry->prepared.contains(toQString(text));
+}
+
+QRegion PrintArea::takeNewTextRegion()
+{
+    QRegion region;
+    for (const form::PrintedText::Area& area : m_text.takeNewTextAreas()) {
+        const QPoint topLeft(static_cast<int>(std::floor(area.left - glyphOverhang)),
+                             static_cast<int>(std::floor(area.top)));
+        const QPoint bottomRight(static_cast<int>(std::ceil(area.right + glyphOverhang)) - 1,
+                                 static_cast<int>(std::ceil(area.bottom)) - 1);
+        region += QRect(topLeft, bottomRight);
+    }
+    return region;
+}
+
+void PrintArea::paint(QPainter& painter, const QRect& area)
 {
     const form::PrintedText::Area wanted{static_cast<double>(area.left()),
                                          static_cast<double>(area.top()),
                                          static_cast<double>(area.right() + 1),
                                          static_cast<double>(area.bottom() + 1)};
-    m_text.forEachRunIn(wanted, glyphOverhang, firstRun, [&](const form::PrintedText::Run& run) {
+    m_text.forEachRunIn(wanted, glyphOverhang, 0, [&](const form::PrintedText::Run& run) {
         painter.setPen(toQColor(run.color));
         const QPointF topLeft(run.bounds.left, run.bounds.top);
         for (const QGlyphRun& glyphs : glyphsOf(run)) {

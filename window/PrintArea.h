@@ -8,8 +8,11 @@
 #include <QHash>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
+#include <span>
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -28,13 +31,20 @@ public:
     [[nodiscard]] form::PrintedText& surface() { return m_text; }
     [[nodiscard]] const form::PrintedText& surface() const { return m_text; }
 
-    // Draws the kept text that reaches into `area`, from the run numbered `firstRun` on: runs
-    // are numbered in the order printed, so a caller that has drawn the first n already can
-    // draw just what came after.
-    void paint(QPainter& painter, const QRect& area, std::size_t firstRun = 0);
+    // Draws the kept text that reaches into `area`, over whatever is there.
+    void paint(QPainter& painter, const QRect& area);
 
-    // The area that text printed since the last call covers, for the window to repaint once.
-    [[nodiscard]] QRect takeNewTextArea();
+    // What text printed since the last call covers, glyphs' overhang and all, for the window
+    // to repaint once.
+    [[nodiscard]] QRegion takeNewTextRegion();
+
+    // Gets the texts of `values` in `font` ready to print before they are printed: loads the
+    // face, measures and shapes each text and makes its glyphs at `devicePixelRatio`, drawing
+    // them where nobody sees. Printing them later costs only placing and drawing them, and
+    // prints exactly what it would have printed unprepared.
+    void prepare(const form::Font& font, std::span<const exercise::PrintValue> values,
+                 qreal devicePixelRatio);
+    [[nodiscard]] bool isPrepared(const form::Font& font, std::u16string_view text) const;
 
 private:
     struct FontEntry {
@@ -47,6 +57,11 @@ private:
         // the kept runs are. Shaping is the costly part of drawing, and the same few texts come
         // back on every press.
         QHash<std::uint32_t, QList<QGlyphRun>> shaped;
+        // Texts prepared before they were printed, by their content: only a fixed few.
+        QHash<QString, double> preparedAdvances;
+        QHash<QString, QList<QGlyphRun>> prepared;
+        // Texts measured and not yet drawn, by their content: a bounded few.
+        QHash<QString, QList<QGlyphRun>> measured;
     };
 
     double advance(std::u16string_view text, const form::Font& font) override;
@@ -54,6 +69,7 @@ private:
     double textHeight(const form::Font& font) override;
 
     FontEntry& entryFor(const form::Font& font);
+    [[nodiscard]] const FontEntry* knownEntry(const form::Font& font) const;
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
     QString m_face;

@@ -1,11 +1,21 @@
 #include "CommandLine.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
+#include "exercise/ExerciseLook.h"
 #include "form/ClickHandlers.h"
 #include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
 #include <cstdio>
+
+namespace {
+
+form::PrintPreview arrayExercisePreview()
+{
+    return {{exercise::look::fontBold, exercise::look::fontPoints}, exercise::recurringValues()};
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,9 +29,10 @@ int main(int argc, char** argv)
     runtime::ClockSeededRandomSource random;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise",
-         [&random](exercise::PrintSurface& surface) {
-             exercise::RunArrayExercise(surface, random);
-         }},
+         {[&random](exercise::PrintSurface& surface) {
+              exercise::RunArrayExercise(surface, random);
+          },
+          arrayExercisePreview()}},
     };
     return window::runProgram(argc, argv, form::storedDescription(), handlers);
 }
