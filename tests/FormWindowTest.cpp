@@ -1,13 +1,14 @@
-#include "form/ExitStatus.h"
 #include "FormWindow.h"
 #include "QtConversions.h"
 #include "RecordingSurface.h"
 #include "StartUp.h"
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
+#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
+#include "runtime/RuntimeError.h"
 
 #include <QApplication>
 #include <QImage>
@@ -306,8 +307,7 @@ private slots:
                      surface.print(line);
                  }
              }}};
-        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
-                                  handlers);
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
@@ -519,8 +519,7 @@ private slots:
             {"RunArrayExercise",
              {[&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; },
               form::PrintPreview{bold, {std::int16_t{20}, std::u16string_view(u"Сумма =")}}}}};
-        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
-                                  handlers);
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
         QApplication::processEvents();
         QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
         QVERIFY(window.windowIcon().isNull());
@@ -576,6 +575,31 @@ private slots:
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Q,
                         static_cast<Qt::KeyboardModifiers>(modifiers));
         QCOMPARE(window->isVisible(), !closes);
+    }
+
+    // Through the program's own start-up: once the report is closed, the event loop ends and the
+    // program's status is the run-time error's.
+    void aRunTimeErrorEndsTheProgramWithStatusTwo()
+    {
+        const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {
+                                                   throw runtime::RuntimeError(
+                                                       runtime::ErrorKind::Overflow);
+                                               }}};
+        QTimer::singleShot(0, [] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<window::FormWindow*>(top)) {
+                    command1(*form)->click();
+                    auto* report =
+                        form->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
+                    QVERIFY(report);
+                    report->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        // Should the report not end the program, this does, with a status no path gives.
+        QTimer::singleShot(10'000, qApp, [] { QApplication::exit(-1); });
+        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
+        QCOMPARE(status, form::exitStatus::runtimeError);
     }
 
     void aDamagedDescriptionStopsStartUpWithAMessage()
