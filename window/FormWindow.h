@@ -3,6 +3,7 @@
 #include "ClickHandlers.h"
 #include "PrintArea.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <vector>
@@ -47,11 +48,16 @@ private:
     void run(const ClickHandler& handler);
     void showNewText();
     void report(const runtime::RuntimeError& error);
+    void useIdleTime();
     void settleIn();
+    void meetTheServerNow();
 
     PrintArea m_printArea;
     std::vector<PrintPreview> m_previews;
-    bool m_settlingInPosted = false;
+    bool m_settledIn = false;
+    bool m_idleTimeAsked = false;
+    // What the window is repainting on its own account, as against an expose or a resize.
+    QRegion m_ownRepaint;
 };
 
 } // namespace window
