@@ -303,8 +303,7 @@ private slots:
                      surface.print(line);
                  }
              }}};
-        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
-                                  handlers);
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::processEvents();
@@ -496,8 +495,7 @@ private slots:
             {"RunArrayExercise",
              {[&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; },
               window::PrintPreview{bold, {std::int16_t{20}, std::u16string_view(u"Сумма =")}}}}};
-        window::FormWindow window(form::parseFormDescription(form::storedDescription()),
-                                  handlers);
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
         QApplication::processEvents();
         QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
         QVERIFY(window.windowIcon().isNull());
