@@ -30,12 +30,11 @@ struct Program {
 
     Program()
     {
-        const form::ClickHandlers handlers = {
-            {"RunArrayExercise",
-             {[this](exercise::PrintSurface& surface) {
-                  exercise::RunArrayExercise(surface, random);
-              },
-              arrayExercisePreview()}}};
+        const form::ClickHandlers handlers = {{"RunArrayExercise",
+                                               {[this](exercise::PrintSurface& surface) {
+                                                    exercise::RunArrayExercise(surface, random);
+                                                },
+                                                arrayExercisePreview()}}};
         window = std::make_unique<window::FormWindow>(
             form::parseFormDescription(form::storedDescription()), handlers);
         window->show();

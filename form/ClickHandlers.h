@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exercise/PrintSurface.h"
 #include "PrintedText.h"
+#include "exercise/PrintSurface.h"
 
 #include <concepts>
 #include <functional>
@@ -29,9 +29,9 @@ class ClickHandler {
 public:
     // Implicit, so that a handler can be written as the bare procedure.
     template <typename Procedure>
-        requires std::invocable<Procedure&, exercise::PrintSurface&> &&
-                 (!std::same_as<std::remove_cvref_t<Procedure>, ClickHandler>)
-    ClickHandler(Procedure procedure, PrintPreview preview = {})
+    requires std::invocable<Procedure&, exercise::PrintSurface&> &&
+        (!std::same_as<std::remove_cvref_t<Procedure>, ClickHandler>)
+            ClickHandler(Procedure procedure, PrintPreview preview = {})
         : m_procedure(std::move(procedure))
         , m_preview(std::move(preview))
     {

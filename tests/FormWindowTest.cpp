@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -124,12 +125,14 @@ public:
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
 
     int count = 0;
+    QRect lastArea;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++count;
+            lastArea = static_cast<QPaintEvent*>(event)->rect();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -529,6 +532,21 @@ private slots:
         QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
         QVERIFY(!window.windowIcon().isNull());
         QCOMPARE(handlerRuns, 0);
+    }
+
+    // After a paint it did not ask for, the window repaints one corner pixel once it is idle
+    // (so that the wait on the X server falls there, not on the next press), and then rests.
+    void aPaintForAResizeIsFollowedByOnePixelOnceIdleAndNoMore()
+    {
+        const auto window = makeWindow({});
+        PaintCounter paints(*window);
+        window->resize(600, 400);
+        QTRY_COMPARE(paints.lastArea, QRect(599, 399, 1, 1));
+        const int settled = paints.count;
+        for (int turn = 0; turn < 5; ++turn) {
+            QApplication::processEvents();
+        }
+        QCOMPARE(paints.count, settled);
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()

@@ -84,8 +84,7 @@ private slots:
     {
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
                                exercise::Color{0x0000FF});
-        const std::array<PrintItem, 1> text{
-            {{std::u16string_view(u"МММ"), Separator::EndLine}}};
+        const std::array<PrintItem, 1> text{{{std::u16string_view(u"МММ"), Separator::EndLine}}};
         area.surface().print(text);
         const QRegion printed = area.takeNewTextRegion();
         QVERIFY(!printed.isEmpty());

@@ -203,17 +203,18 @@ TEST_P(CharacterPlaces, theCharacterDrawnAtAPointIsTheOneWhoseAreaHoldsIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, CharacterPlaces,
-    testing::Values(CharacterAt{"firstCharacter", 0, 0, 0},
-                    CharacterAt{"secondCharacterOfARun", 15, 5, 1},
-                    CharacterAt{"runAfterAnEmptyOne", 29.5, 14.5, 2},
-                    CharacterAt{"pastTheEndOfALine", 30, 5, std::nullopt},
-                    CharacterAt{"belowTheTextOfALine", 5, 15, std::nullopt},
-                    CharacterAt{"blankLine", 5, 25, std::nullopt},
-                    CharacterAt{"minusSignOnTheThirdLine", 12, 41, 6},
-                    CharacterAt{"leftOfTheClientArea", -1, 5, std::nullopt}),
-    [](const testing::TestParamInfo<CharacterAt>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, CharacterPlaces,
+                         testing::Values(CharacterAt{"firstCharacter", 0, 0, 0},
+                                         CharacterAt{"secondCharacterOfARun", 15, 5, 1},
+                                         CharacterAt{"runAfterAnEmptyOne", 29.5, 14.5, 2},
+                                         CharacterAt{"pastTheEndOfALine", 30, 5, std::nullopt},
+                                         CharacterAt{"belowTheTextOfALine", 5, 15, std::nullopt},
+                                         CharacterAt{"blankLine", 5, 25, std::nullopt},
+                                         CharacterAt{"minusSignOnTheThirdLine", 12, 41, 6},
+                                         CharacterAt{"leftOfTheClientArea", -1, 5, std::nullopt}),
+                         [](const testing::TestParamInfo<CharacterAt>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST(PrintedText, aLineFeedIsDrawnNowhere)
 {
@@ -292,10 +293,9 @@ TEST_P(RunsInAnArea, areThoseThatReachIntoItWidenedByTheOverhang)
         printed.print(line);
     }
     std::vector<std::size_t> visited;
-    printed.forEachRunIn(GetParam().area, 2, GetParam().firstRun,
-                         [&](const PrintedText::Run& run) {
-                             visited.push_back(static_cast<std::size_t>(&run - &printed.runs()[0]));
-                         });
+    printed.forEachRunIn(GetParam().area, 2, GetParam().firstRun, [&](const PrintedText::Run& run) {
+        visited.push_back(static_cast<std::size_t>(&run - &printed.runs()[0]));
+    });
     EXPECT_EQ(visited, GetParam().runs);
 }
 

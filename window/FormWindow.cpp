@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 namespace window {
@@ -26,8 +27,8 @@ using form::ButtonStyle;
 using form::StartUpPosition;
 using form::twipsToPixels;
 
-// Posted once the window is first painted, at low priority: after whatever painting and input is
-// already waiting.
+// Posted after a paint the window did not ask for (the first, an expose, a resize), at low
+// priority: after whatever painting and input is already waiting.
 const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
@@ -54,8 +55,8 @@ QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
 
 } // namespace
 
-FormWindow::FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
-                       QWidget* parent)
+FormWindow::FormWindow(const form::FormDescription& description,
+                       const form::ClickHandlers& handlers, QWidget* parent)
     : QWidget(parent)
     , m_printArea(defaults::face(), defaults::points, defaults::textColor)
     , m_screenReaderText(*this, m_printArea.surface())
@@ -119,7 +120,9 @@ void FormWindow::showNewText()
     // whatever else is waiting to be drawn (a button's face let go) comes in the same paint.
     // Text under a button never shows, and a button repainted for nothing would cost a paint
     // and a wait on the X server.
-    repaint(m_printArea.takeNewTextRegion() - childrenRegion());
+    const QRegion newText = m_printArea.takeNewTextRegion() - childrenRegion();
+    const QScopedValueRollback ownRepaint(m_ownRepaint, newText);
+    repaint(newText);
     m_screenReaderText.announceNewText();
 }
 
@@ -139,10 +142,20 @@ void FormWindow::report(const runtime::RuntimeError& error)
 bool FormWindow::event(QEvent* event)
 {
     if (event->type() == idleEvent) {
-        settleIn();
+        useIdleTime();
         return true;
     }
     return QWidget::event(event);
+}
+
+void FormWindow::useIdleTime()
+{
+    m_idleTimeAsked = false;
+    if (!m_settledIn) {
+        m_settledIn = true;
+        settleIn();
+    }
+    meetTheServerNow();
 }
 
 void FormWindow::settleIn()
@@ -155,6 +168,18 @@ void FormWindow::settleIn()
     }
 }
 
+void FormWindow::meetTheServerNow()
+{
+    // Qt's X11 backing store puts painted pixels to the X server from shared memory, and before
+    // it paints over any it has put since it last heard from the server, it waits for the
+    // server to answer (a round trip), lest the server read half-painted pixels. After a paint
+    // of the whole window the next press would wait so; a paint of one pixel waits now instead,
+    // in the corner text is least likely to reach.
+    const QRegion corner(width() - 1, height() - 1, 1, 1);
+    const QScopedValueRollback ownRepaint(m_ownRepaint, corner);
+    repaint(corner);
+}
+
 void FormWindow::paintEvent(QPaintEvent* event)
 {
     // Straight into the window's backing store: the text in the exposed area is all there is to
@@ -163,8 +188,9 @@ void FormWindow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(exposed, toQColor(defaults::backgroundColor));
     m_printArea.paint(painter, exposed);
-    if (!m_settlingInPosted) {
-        m_settlingInPosted = true;
+    // A paint of more than the window asked for leaves Qt a wait on the server for later.
+    if (!m_idleTimeAsked && !(event->region() - m_ownRepaint).isEmpty()) {
+        m_idleTimeAsked = true;
         QCoreApplication::postEvent(this, new QEvent(idleEvent), Qt::LowEventPriority);
     }
 }

@@ -4,6 +4,7 @@
 #include "ScreenReaderText.h"
 #include "form/ClickHandlers.h"
 
+#include <QRegion>
 #include <QWidget>
 
 #include <vector>
@@ -48,11 +49,16 @@ private:
     void run(const form::ClickHandler& handler);
     void showNewText();
     void report(const runtime::RuntimeError& error);
+    void useIdleTime();
     void settleIn();
+    void meetTheServerNow();
 
     PrintArea m_printArea;
     std::vector<form::PrintPreview> m_previews;
-    bool m_settlingInPosted = false;
+    bool m_settledIn = false;
+    bool m_idleTimeAsked = false;
+    // What the window is repainting on its own account, as against an expose or a resize.
+    QRegion m_ownRepaint;
 
     // Last, so that it goes before the print surface it reads.
     ScreenReaderText m_screenReaderText;

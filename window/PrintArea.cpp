@@ -179,10 +179,9 @@ QRegion PrintArea::takeNewTextRegion()
 
 void PrintArea::paint(QPainter& painter, const QRect& area)
 {
-    const form::PrintedText::Area wanted{static_cast<double>(area.left()),
-                                         static_cast<double>(area.top()),
-                                         static_cast<double>(area.right() + 1),
-                                         static_cast<double>(area.bottom() + 1)};
+    const form::PrintedText::Area wanted{
+        static_cast<double>(area.left()), static_cast<double>(area.top()),
+        static_cast<double>(area.right() + 1), static_cast<double>(area.bottom() + 1)};
     m_text.forEachRunIn(wanted, glyphOverhang, 0, [&](const form::PrintedText::Run& run) {
         painter.setPen(toQColor(run.color));
         const QPointF topLeft(run.bounds.left, run.bounds.top);

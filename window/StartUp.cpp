@@ -2,13 +2,13 @@
 
 #include "ConnectionWatch.h"
 #include "ErrorReport.h"
-#include "form/ExitStatus.h"
 #include "FaceChoice.h"
 #include "FormWindow.h"
 #include "QtConversions.h"
 #include "StartUpDiagnosis.h"
 #include "WindowDefaults.h"
 #include "WindowWatch.h"
+#include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 
 #include <QApplication>
@@ -71,7 +71,8 @@ int runProgram(int& argc, char** argv, std::string_view description,
     return status;
 }
 
-int runProgramIn(QApplication& application, std::string_view text, const form::ClickHandlers& handlers)
+int runProgramIn(QApplication& application, std::string_view text,
+                 const form::ClickHandlers& handlers)
 {
     try {
         const form::FormDescription description = form::parseFormDescription(text);
