@@ -28,10 +28,23 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | hea
 [[ -n $window ]] || fail "no window titled «$title» appeared"
 shown=$(date +%s%N)
 
+# The client area's size and the button's middle in pixels at 96 dpi, 15 twips to the pixel, as
+# the program's own description gives them.
+read -r client_width client_height button_x button_y < <(
+    LC_ALL=C awk -F' *= *' '
+        /^\[/ { object = $0 }
+        object == "[Form1]" && $1 == "client-width" { cw = $2 }
+        object == "[Form1]" && $1 == "client-height" { ch = $2 }
+        object == "[Command1]" { v[$1] = $2 }
+        END { printf "%.0f %.0f %d %d\n", cw / 15, ch / 15,
+                     (v["left"] + v["width"] / 2) / 15, (v["top"] + v["height"] / 2) / 15 }
+    ' "$(dirname "$0")/../../form/Form1.description")
+
 # With no window manager to frame it, the X window Wine maps is exactly the client area.
 read -r width height < <(xwininfo -id "$window" |
     awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w, h }')
-[[ "$width x $height" == "553 x 350" ]] || fail "the client area is $width x $height, not 553 x 350"
+[[ "$width x $height" == "$client_width x $client_height" ]] ||
+    fail "the client area is $width x $height, not $client_width x $client_height"
 
 # Rows of the client area above the button, each as the set of output colours whose solid
 # pixels it holds: r red, b blue, m magenta, k black. Anti-aliased glyph edges never match a
@@ -75,13 +88,18 @@ printed_problem() {
         }' "$1"
 }
 
-row_colours "$work/before.png" >"$work/before.rows"
+# A window just mapped may not be painted yet, and unpainted is black: the client area must come
+# to show its blank paper before the press.
+for _ in $(seq 40); do
+    row_colours "$work/before.png" >"$work/before.rows"
+    grep -qv ' - ' "$work/before.rows" || break
+    sleep 0.25
+done
 if grep -qv ' - ' "$work/before.rows"; then
     fail "text is printed before the first press"
 fi
 
-# Command1 stands at 416, 304 with 121 x 33 pixels in the client area: press its middle.
-xdotool mousemove --window "$window" 476 320 click 1
+xdotool mousemove --window "$window" "$button_x" "$button_y" click 1
 pressed=$(date +%s%N)
 # The window paints a press's six lines at once, from an off-screen copy: once any text is in
 # sight, all of it is.
