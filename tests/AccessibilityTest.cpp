@@ -1,3 +1,4 @@
+#include "ExerciseWindow.h"
 #include "FormWindow.h"
 #include "RecordingSurface.h"
 #include "exercise/ArrayExercise.h"
@@ -61,18 +62,7 @@ private:
     std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const form::ClickHandlers handlers = {
-            {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
-                 exercise::RunArrayExercise(surface, *random);
-             }}};
-        auto window = std::make_unique<window::FormWindow>(
-            form::parseFormDescription(form::storedDescription()), handlers);
-        window->show();
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window.get())) {
-            qWarning("the window did not become active");
-        }
-        return window;
+        return testing_support::showExerciseWindow(*m_random);
     }
 
     static QPushButton* command1(QWidget& window)

@@ -1,4 +1,5 @@
 #include "FormWindow.h"
+#include "ExerciseWindow.h"
 #include "QtConversions.h"
 #include "RecordingSurface.h"
 #include "StartUp.h"
@@ -152,18 +153,7 @@ private:
     std::unique_ptr<window::FormWindow> makeWindow(const std::vector<float>& values)
     {
         m_random = std::make_unique<FixedRandomSource>(values);
-        const form::ClickHandlers handlers = {
-            {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
-                 exercise::RunArrayExercise(surface, *random);
-             }}};
-        auto window = std::make_unique<window::FormWindow>(
-            form::parseFormDescription(form::storedDescription()), handlers);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        if (!QTest::qWaitForWindowActive(window.get())) {
-            qWarning("the window did not become active");
-        }
-        return window;
+        return testing_support::showExerciseWindow(*m_random);
     }
 
     static QPushButton* command1(QWidget& window)
