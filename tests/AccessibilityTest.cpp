@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
 
@@ -63,11 +64,6 @@ private:
     {
         m_random = std::make_unique<FixedRandomSource>(values);
         return testing_support::showExerciseWindow(*m_random);
-    }
-
-    static QPushButton* command1(QWidget& window)
-    {
-        return window.findChild<QPushButton*>(QStringLiteral("Command1"));
     }
 
     static QObject* printedText(QWidget& window)

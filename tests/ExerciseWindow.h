@@ -7,6 +7,7 @@
 #include "runtime/RandomSource.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +32,12 @@ inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSou
         qWarning("the window did not become active");
     }
     return window;
+}
+
+// The window's button, found as a person names it in the description.
+inline QPushButton* command1(QWidget& window)
+{
+    return window.findChild<QPushButton*>(QStringLiteral("Command1"));
 }
 
 } // namespace testing_support

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
 
@@ -154,11 +155,6 @@ private:
     {
         m_random = std::make_unique<FixedRandomSource>(values);
         return testing_support::showExerciseWindow(*m_random);
-    }
-
-    static QPushButton* command1(QWidget& window)
-    {
-        return window.findChild<QPushButton*>(QStringLiteral("Command1"));
     }
 
     static int lineHeight(window::FormWindow& window, int linesPrinted)
