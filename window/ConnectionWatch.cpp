@@ -31,6 +31,16 @@ QString environment(const char* name)
     return QString::fromLocal8Bit(qgetenv(name));
 }
 
+// The window is drawn by Qt's raster engine, never with OpenGL, but Qt's Wayland plugin probes
+// EGL anyway and, on a machine without an EGL driver, says in English that it found none: noise
+// about something the program does not use.
+bool isEglProbe(const QMessageLogContext& context, const QString& message)
+{
+    return context.category != nullptr && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
+           (message.startsWith(QLatin1String("EGL not available")) ||
+            message.startsWith(QLatin1String("Failed to initialize EGL display")));
+}
+
 // Qt tells of a broken connection only in a message, just before it calls exit(1): the X11
 // plugin when its event loop or the X library finds the connection in error, the Wayland plugin
 // when the compositor's socket fails. For X the connection itself is asked, whatever the
@@ -49,6 +59,9 @@ void watchingMessageHandler(QtMsgType type, const QMessageLogContext& context,
                                           "оборвалась: композитор завершил работу или закрыл "
                                           "соединение программы")
                                .arg(environment("WAYLAND_DISPLAY")));
+    }
+    if (isEglProbe(context, message)) {
+        return;
     }
     if (passOnHandler != nullptr) {
         passOnHandler(type, context, message);

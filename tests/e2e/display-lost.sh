@@ -42,7 +42,10 @@ for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; 
 # program says which face it prints in once it has connected: that line is the sign to wait for.
 use_only_fonts /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed{,-Bold}.ttf
 mkfifo "$work/said"
-QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket "$program" 2>"$work/said" </dev/null &
+# As on a machine with no EGL driver (a fresh Debian has none without Mesa's), where Qt's probe of
+# EGL must not add its own line.
+__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=$socket \
+    "$program" 2>"$work/said" </dev/null &
 program_pid=$!
 exec {said}<"$work/said"
 read -r -t 20 -u "$said" connected || fail "the program said nothing on Wayland"
