@@ -165,6 +165,34 @@ private:
     std::unique_ptr<FixedRandomSource> m_random;
 
 private slots:
+    void startUpPositionDecidesWhoPlacesTheWindow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("placedByTheProgram");
+        QTest::newRow("3: the window system") << QStringLiteral("3") << false;
+        QTest::newRow("0: the stored position") << QStringLiteral("0") << true;
+    }
+
+    // Code 3 leaves the place to the window system; code 0 puts the client area where the
+    // description stored it (60, 345 twips: 4, 23 pixels).
+    void startUpPositionDecidesWhoPlacesTheWindow()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, placedByTheProgram);
+        std::string text(form::storedDescription());
+        const std::string stored = "start-up-position = 3";
+        text.replace(text.find(stored), stored.size(), "start-up-position = " + code.toStdString());
+        const form::FormDescription description = form::parseFormDescription(text);
+        const window::FormWindow window(description,
+                                        {{"RunArrayExercise", [](exercise::PrintSurface&) {}}});
+        QCOMPARE(window.testAttribute(Qt::WA_Moved), placedByTheProgram);
+        if (placedByTheProgram) {
+            QCOMPARE(window.geometry().topLeft(),
+                     QPoint(form::twipsToPixels(description.window.clientLeft),
+                            form::twipsToPixels(description.window.clientTop)));
+        }
+    }
+
     void geometryFollowsTheDescriptionAtTheDevicePixelRatio()
     {
         const auto window = makeWindow({});
