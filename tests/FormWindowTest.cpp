@@ -446,6 +446,31 @@ private slots:
         }
     }
 
+    // Past the right edge the line goes on out of sight: nothing wraps onto the next line, and
+    // what was printed first stays where it was drawn.
+    void aLineLongerThanTheWindowIsNotWrapped()
+    {
+        const auto window = makeWindow({});
+        form::PrintedText& surface = window->printSurface();
+        surface.setFontBold(true);
+        surface.setFontSize(14);
+        surface.setForeColor(exercise::Color{0x0000FF});
+        const std::array<exercise::PrintItem, 1> element{
+            {{std::int16_t{-7}, exercise::Separator::StayOnLine}}};
+        for (int i = 0; i < 60; ++i) {
+            surface.print(element);
+        }
+        QVERIFY(surface.printPosition().x > 2 * window->width());
+        QCOMPARE(surface.printPosition().y, 0);
+        for (const form::PrintedText::Run& run : surface.runs()) {
+            QCOMPARE(run.bounds.top, 0.0);
+        }
+        window->repaint();
+        const Screenshot shot(*window);
+        QVERIFY(shot.find(red, 0, 20).right >= window->width() - 20);
+        QCOMPARE(shot.find(red, 25, 300).count, 0);
+    }
+
     void aSecondPressPrintsBelowTheFirstAndKeepsIt()
     {
         std::vector<float> values = randomValuesFor(mixedElements);
