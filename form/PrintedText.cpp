@@ -212,7 +212,7 @@ PrintedText::Area PrintedText::characterArea(std::size_t offset) const
 
 std::optional<std::size_t> PrintedText::offsetAt(double x, double y) const
 {
-    for (std::size_t at = firstRunReaching(y, 0); at < m_runs.size(); ++at) {
+    for (std::size_t at = firstRunReaching(y); at < m_runs.size(); ++at) {
         const Run& run = m_runs[at];
         if (run.bounds.top > y) {
             break;
@@ -231,16 +231,13 @@ std::optional<std::size_t> PrintedText::offsetAt(double x, double y) const
     return std::nullopt;
 }
 
-std::size_t PrintedText::firstRunReaching(double top, std::size_t firstRun) const
+std::size_t PrintedText::firstRunReaching(double top) const
 {
-    if (firstRun >= m_runs.size()) {
-        return m_runs.size();
-    }
     // Tops never decrease, so the runs that can reach down to `top` start at one place.
     const double earliestTop = top - m_tallestRun;
-    const auto first = std::lower_bound(
-        m_runs.begin() + static_cast<std::ptrdiff_t>(firstRun), m_runs.end(), earliestTop,
-        [](const Run& run, double value) { return run.bounds.top < value; });
+    const auto first =
+        std::lower_bound(m_runs.begin(), m_runs.end(), earliestTop,
+                         [](const Run& run, double value) { return run.bounds.top < value; });
     return static_cast<std::size_t>(first - m_runs.begin());
 }
 

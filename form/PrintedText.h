@@ -97,12 +97,12 @@ public:
     // each text (its shaped glyphs, say) in a plain array.
     [[nodiscard]] std::size_t keptTextCount() const { return m_texts.size(); }
 
-    // The runs, from the one numbered firstRun on, whose bounds widened by `overhang` on each
-    // side reach into `area`: a glyph may be drawn a little past its advance.
+    // The runs whose bounds widened by `overhang` on each side reach into `area`: a glyph may be
+    // drawn a little past its advance.
     template <typename Visit>
-    void forEachRunIn(const Area& area, double overhang, std::size_t firstRun, Visit visit) const
+    void forEachRunIn(const Area& area, double overhang, Visit visit) const
     {
-        for (std::size_t at = firstRunReaching(area.top, firstRun); at < m_runs.size(); ++at) {
+        for (std::size_t at = firstRunReaching(area.top); at < m_runs.size(); ++at) {
             const Run& run = m_runs[at];
             if (run.bounds.top >= area.bottom) {
                 return;
@@ -137,7 +137,7 @@ public:
     void attachTranscript(std::u16string* transcript) { m_transcript = transcript; }
 
 private:
-    [[nodiscard]] std::size_t firstRunReaching(double top, std::size_t firstRun) const;
+    [[nodiscard]] std::size_t firstRunReaching(double top) const;
     // From the left edge of the run to just past its first `characters` characters.
     [[nodiscard]] double edgeAfter(const Run& run, std::size_t characters) const;
     void useFont(const Font& font);

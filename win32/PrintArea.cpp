@@ -67,7 +67,7 @@ void PrintArea::paint(HDC dc, const RECT& area)
                                          standard(area.right), standard(area.bottom)};
     SetBkMode(dc, TRANSPARENT);
     const HGDIOBJ previousFont = GetCurrentObject(dc, OBJ_FONT);
-    m_text.forEachRunIn(wanted, standard(glyphOverhang), 0, [&](const form::PrintedText::Run& run) {
+    m_text.forEachRunIn(wanted, standard(glyphOverhang), [&](const form::PrintedText::Run& run) {
         SelectObject(dc, m_fonts.font(m_text.fontOf(run)));
         SetTextColor(dc, run.color.value);
         const std::wstring text = wide(m_text.textOf(run));

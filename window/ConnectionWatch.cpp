@@ -1,6 +1,6 @@
 #include "ConnectionWatch.h"
 
-#include "WindowDefaults.h"
+#include "ErrorReport.h"
 #include "form/ExitStatus.h"
 
 #include <QGuiApplication>
@@ -21,8 +21,7 @@ std::atomic<bool> watchedWayland{false};
 
 [[noreturn]] void endWithLostDisplay(const QString& what)
 {
-    std::fprintf(stderr, "%s: %s\n", defaults::programName, what.toUtf8().constData());
-    std::fflush(stderr);
+    writeErrorLine(what);
     std::_Exit(form::exitStatus::displayLost);
 }
 

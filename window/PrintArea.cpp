@@ -24,13 +24,9 @@ constexpr int subpixelPositions = 4;
 // where it is not kept is measured and never drawn.
 constexpr qsizetype measuredTextsKept = 64;
 
-struct Shaped {
-    QList<QGlyphRun> glyphs;
-    // The same as QFontMetricsF::horizontalAdvance, from the same layout.
-    double advance = 0;
-};
+} // namespace
 
-Shaped shape(const QString& text, const QFont& font)
+PrintArea::Shaped PrintArea::shape(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     QTextOption noWrap;
@@ -41,8 +37,6 @@ Shaped shape(const QString& text, const QFont& font)
     layout.endLayout();
     return {layout.glyphRuns(), line.horizontalAdvance()};
 }
-
-} // namespace
 
 PrintArea::FontEntry::FontEntry(const form::Font& entryKey, const QFont& entryFont)
     : key(entryKey)
@@ -57,18 +51,17 @@ PrintArea::PrintArea(QString face, std::int16_t initialPoints, exercise::Color i
 {
 }
 
-const PrintArea::FontEntry* PrintArea::knownEntry(const form::Font& font) const
+template <typename Entries>
+auto* PrintArea::knownEntry(Entries& entries, const form::Font& font)
 {
-    const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+    const auto known = std::find_if(entries.begin(), entries.end(),
                                     [&](const FontEntry& entry) { return entry.key == font; });
-    return known == m_fonts.end() ? nullptr : &*known;
+    return known == entries.end() ? nullptr : &*known;
 }
 
 PrintArea::FontEntry& PrintArea::entryFor(const form::Font& font)
 {
-    const auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
-                                    [&](const FontEntry& entry) { return entry.key == font; });
-    if (known != m_fonts.end()) {
+    if (FontEntry* known = knownEntry(m_fonts, font)) {
         return *known;
     }
     QFont qtFont(m_face, font.points, font.bold ? QFont::Bold : QFont::Normal);
@@ -80,9 +73,9 @@ double PrintArea::advance(std::u16string_view text, const form::Font& font)
 {
     FontEntry& entry = entryFor(font);
     const QString qtText = toQString(text);
-    const auto prepared = entry.preparedAdvances.constFind(qtText);
-    if (prepared != entry.preparedAdvances.cend()) {
-        return *prepared;
+    const auto prepared = entry.prepared.constFind(qtText);
+    if (prepared != entry.prepared.cend()) {
+        return prepared->advance;
     }
     // Shaped once, for the measure and for the drawing after it.
     Shaped shaped = shape(qtText, entry.font);
@@ -111,7 +104,7 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
         const QString text = toQString(m_text.textOf(run));
         const auto prepared = entry.prepared.constFind(text);
         QList<QGlyphRun> glyphs =
-            prepared != entry.prepared.cend() ? *prepared : entry.measured.take(text);
+            prepared != entry.prepared.cend() ? prepared->glyphs : entry.measured.take(text);
         if (glyphs.isEmpty()) {
             glyphs = shape(text, entry.font).glyphs;
         }
@@ -131,9 +124,8 @@ void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintV
         if (text.isEmpty() || entry.prepared.contains(text)) {
             continue;
         }
-        Shaped shaped = shape(text, entry.font);
-        entry.preparedAdvances.insert(text, shaped.advance);
-        newlyShaped.push_back(*entry.prepared.insert(text, std::move(shaped.glyphs)));
+        const Shaped& shaped = *entry.prepared.insert(text, shape(text, entry.font));
+        newlyShaped.push_back(shaped.glyphs);
         widest = std::max(widest, shaped.advance);
     }
     if (newlyShaped.empty()) {
@@ -160,7 +152,7 @@ void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintV
 
 bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) const
 {
-    const FontEntry* entry = knownEntry(font);
+    const FontEntry* entry = knownEntry(m_fonts, font);
     return entry != nullptr && entry->prepared.contains(toQString(text));
 }
 
@@ -182,7 +174,7 @@ void PrintArea::paint(QPainter& painter, const QRect& area)
     const form::PrintedText::Area wanted{
         static_cast<double>(area.left()), static_cast<double>(area.top()),
         static_cast<double>(area.right() + 1), static_cast<double>(area.bottom() + 1)};
-    m_text.forEachRunIn(wanted, glyphOverhang, 0, [&](const form::PrintedText::Run& run) {
+    m_text.forEachRunIn(wanted, glyphOverhang, [&](const form::PrintedText::Run& run) {
         painter.setPen(toQColor(run.color));
         const QPointF topLeft(run.bounds.left, run.bounds.top);
         for (const QGlyphRun& glyphs : glyphsOf(run)) {

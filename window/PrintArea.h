@@ -47,6 +47,12 @@ public:
     [[nodiscard]] bool isPrepared(const form::Font& font, std::u16string_view text) const;
 
 private:
+    struct Shaped {
+        QList<QGlyphRun> glyphs;
+        // The same as QFontMetricsF::horizontalAdvance, from the same layout.
+        double advance = 0;
+    };
+
     struct FontEntry {
         FontEntry(const form::Font& entryKey, const QFont& entryFont);
 
@@ -58,8 +64,7 @@ private:
         // back on every press.
         QHash<std::uint32_t, QList<QGlyphRun>> shaped;
         // Texts prepared before they were printed, by their content: only a fixed few.
-        QHash<QString, double> preparedAdvances;
-        QHash<QString, QList<QGlyphRun>> prepared;
+        QHash<QString, Shaped> prepared;
         // Texts measured and not yet drawn, by their content: a bounded few.
         QHash<QString, QList<QGlyphRun>> measured;
     };
@@ -69,7 +74,9 @@ private:
     double textHeight(const form::Font& font) override;
 
     FontEntry& entryFor(const form::Font& font);
-    [[nodiscard]] const FontEntry* knownEntry(const form::Font& font) const;
+    template <typename Entries>
+    [[nodiscard]] static auto* knownEntry(Entries& entries, const form::Font& font);
+    static Shaped shape(const QString& text, const QFont& font);
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
     QString m_face;

@@ -1,6 +1,6 @@
 #include "StartUpDiagnosis.h"
 
-#include "WindowDefaults.h"
+#include "ErrorReport.h"
 #include "form/ExitStatus.h"
 
 #include <QGuiApplication>
@@ -235,12 +235,6 @@ private:
     QStringList m_waylandOutput;
 };
 
-void say(const QString& line)
-{
-    std::fprintf(stderr, "%s: %s\n", defaults::programName, line.toUtf8().constData());
-    std::fflush(stderr);
-}
-
 std::vector<HeldMessage> takeHeldMessages()
 {
     const std::lock_guard lock(heldMutex);
@@ -264,7 +258,8 @@ void connectionMessageHandler(QtMsgType type, const QMessageLogContext& context,
     if (causes.isEmpty()) {
         causes << message.section(QLatin1Char('\n'), 0, 0);
     }
-    say(causes.join(QStringLiteral("; ")) + QStringLiteral(" — окно программы открыть негде"));
+    writeErrorLine(causes.join(QStringLiteral("; ")) +
+                   QStringLiteral(" — окно программы открыть негде"));
     std::_Exit(form::exitStatus::startUpFailed);
 }
 
@@ -282,9 +277,9 @@ void passOnConnectionMessages()
     qInstallMessageHandler(passOnHandler);
     const Transcript transcript(takeHeldMessages(), libraryOutput);
     if (!transcript.failed().empty()) {
-        say(transcript.causes().join(QStringLiteral("; ")) +
-            QStringLiteral(" — окно открывается через модуль «%1»")
-                .arg(QGuiApplication::platformName()));
+        writeErrorLine(transcript.causes().join(QStringLiteral("; ")) +
+                       QStringLiteral(" — окно открывается через модуль «%1»")
+                           .arg(QGuiApplication::platformName()));
     } else {
         // Connected at the first try: what the libraries said was no refusal, and is passed on.
         std::fwrite(libraryOutput.constData(), 1, static_cast<std::size_t>(libraryOutput.size()),

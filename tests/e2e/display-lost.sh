@@ -9,14 +9,8 @@ source "$(dirname "$0")/harness.sh"
 failed=0
 # check NAME FIXED-TEXT: the program has ended with status 3 and said FIXED-TEXT in one line.
 check() {
-    local name=$1 text=$2 lines
     wait_for_end 20
-    lines=$(wc -l <"$work/program.log")
-    if [[ $status != 3 || $lines != 1 ]] || ! grep -qF -- "$text" "$work/program.log"; then
-        echo "$name: status $status, $lines lines on standard error, none saying «$text»:"
-        cat "$work/program.log"
-        failed=1
-    fi
+    expect_said "$1" 3 "$2" "$work/program.log"
 }
 
 start_test_xvfb

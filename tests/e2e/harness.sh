@@ -8,6 +8,8 @@
 #   wait_for_window                sets $window to the program's first visible window
 #   wait_for_end SECONDS           waits for the program to end; sets $status
 #   fail MESSAGE                   says what went wrong, with what the program said
+#   expect_said NAME STATUS TEXT FILE   the program ended with STATUS and wrote one line to FILE,
+#                                  holding TEXT; otherwise says so and sets failed=1
 
 set -uo pipefail
 
@@ -93,4 +95,14 @@ wait_for_end() {
     status=0
     wait "$program_pid" || status=$?
     program_pid=
+}
+
+expect_said() {
+    local name=$1 expected=$2 text=$3 file=$4 lines
+    lines=$(wc -l <"$file")
+    if [[ $status != "$expected" || $lines != 1 ]] || ! grep -qF -- "$text" "$file"; then
+        echo "$name: status $status, $lines lines on standard error, none saying «$text»:"
+        cat "$file"
+        failed=1
+    fi
 }

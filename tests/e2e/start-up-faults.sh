@@ -12,13 +12,8 @@ expect() {
     local name=$1 text=$2
     shift 2
     timeout 20 env "$@" "$program" 2>"$work/errors" </dev/null
-    local status=$? lines
-    lines=$(wc -l <"$work/errors")
-    if [[ $status != 1 || $lines != 1 ]] || ! grep -qF -- "$text" "$work/errors"; then
-        echo "$name: status $status, $lines lines on standard error, none saying «$text»:"
-        cat "$work/errors"
-        failed=1
-    fi
+    status=$?
+    expect_said "$name" 1 "$text" "$work/errors"
 }
 
 start_test_xvfb
@@ -65,12 +60,7 @@ WAYLAND_DISPLAY=array-elements-none start_program
 wait_for_window
 "$probe" close "$window"
 wait_for_end 10
-lines=$(wc -l <"$work/program.log")
-if [[ $status != 0 || $lines != 1 ]] ||
-    ! grep -qF "нет композитора Wayland на WAYLAND_DISPLAY=array-elements-none — окно открывается через модуль «xcb»" \
-        "$work/program.log"; then
-    echo "fallback to X: status $status, $lines lines:"
-    cat "$work/program.log"
-    failed=1
-fi
+expect_said "fallback to X" 0 \
+    "нет композитора Wayland на WAYLAND_DISPLAY=array-elements-none — окно открывается через модуль «xcb»" \
+    "$work/program.log"
 exit $failed
