@@ -1,5 +1,6 @@
 #include "PrintArea.h"
 #include "WindowDefaults.h"
+#include "exercise/ArrayExercise.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 using exercise::PrintItem;
 using exercise::Separator;
@@ -39,17 +41,26 @@ private slots:
     }
 
     // Prepared or not, the same items print in the same place and look the same; only the
-    // prepared texts are kept ready.
+    // prepared texts are kept ready. Numbers made of the prepared numbers' characters are put
+    // together glyph by glyph once prepared, and must come out as shaping sets them: signs,
+    // exponents, and "11", which Liberation Sans kerns.
     void preparedTextPrintsAsUnpreparedTextDoes()
     {
         const form::Font bold{true, 14};
-        const std::array<exercise::PrintValue, 3> preview{
-            std::int16_t{-7}, std::u16string_view(u"Сумма всех элементов ="), -1.5E+10F};
-        const std::array<PrintItem, 4> items{
+        const std::vector<exercise::PrintValue> preview = exercise::recurringValues();
+        const std::array<PrintItem, 12> items{
             {{std::u16string_view(u"Сумма всех элементов ="), Separator::StayOnLine},
              {std::int16_t{-7}, Separator::StayOnLine},
-             {std::int16_t{12}, Separator::StayOnLine},
-             {-1.5E+10F, Separator::EndLine}}};
+             {std::int16_t{21}, Separator::StayOnLine},
+             {std::int16_t{-105}, Separator::StayOnLine},
+             {std::int16_t{211}, Separator::StayOnLine},
+             {-1.5E+10F, Separator::EndLine},
+             {1234567.0F, Separator::StayOnLine},
+             {-8.9012345E-7F, Separator::StayOnLine},
+             {std::int16_t{-32768}, Separator::StayOnLine},
+             {3.2768E+19F, Separator::StayOnLine},
+             {std::u16string_view(u"11 ="), Separator::StayOnLine},
+             {std::int16_t{0}, Separator::EndLine}}};
         const auto printed = [&](bool prepared) {
             window::PrintArea area(QString::fromLatin1(window::defaults::family),
                                    window::defaults::points, exercise::Color{0x0000FF});
@@ -58,14 +69,18 @@ private slots:
                 [&] {
                     QVERIFY(area.isPrepared(bold, u" -7"));
                     QVERIFY(area.isPrepared(bold, u" -1.5E+10"));
-                    QVERIFY(!area.isPrepared(bold, u" 12"));
+                    QVERIFY(!area.isPrepared(bold, u" 21"));
                     QVERIFY(!area.isPrepared({false, 14}, u" -7"));
+                    QVERIFY(area.composes(bold, u" -8.901234E-07"));
+                    QVERIFY(area.composes(bold, u" 211"));
+                    QVERIFY(!area.composes(bold, u"11 ="));
+                    QVERIFY(!area.composes({false, 14}, u" 21"));
                 }();
             }
             area.surface().setFontBold(bold.bold);
             area.surface().setFontSize(bold.points);
             area.surface().print(items);
-            QImage image(600, 40, QImage::Format_RGB32);
+            QImage image(600, 60, QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
             area.paint(painter, image.rect());

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <variant>
 #include <cmath>
 #include <utility>
 
@@ -36,6 +37,85 @@ PrintArea::Shaped PrintArea::shape(const QString& text, const QFont& font)
     const QTextLine line = layout.createLine();
     layout.endLayout();
     return {layout.glyphRuns(), line.horizontalAdvance()};
+}
+
+std::uint32_t PrintArea::pairKey(char16_t first, char16_t second)
+{
+    return (static_cast<std::uint32_t>(first) << 16U) | second;
+}
+
+std::optional<PrintArea::Shaped> PrintArea::composed(const FontEntry& entry, QStringView text)
+{
+    if (entry.pieces.isEmpty() || text.isEmpty()) {
+        return std::nullopt;
+    }
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(text.size());
+    positions.reserve(text.size());
+    double pen = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t character = text[at].unicode();
+        const auto piece = entry.pieces.constFind(character);
+        if (piece == entry.pieces.cend()) {
+            return std::nullopt;
+        }
+        glyphs.append(piece->glyph);
+        positions.append(QPointF(pen, 0) + piece->offset);
+        pen += piece->advance;
+        if (at + 1 < text.size()) {
+            pen += entry.kerning.value(pairKey(character, text[at + 1].unicode()));
+        }
+    }
+    QGlyphRun run;
+    run.setRawFont(entry.piecesFont);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return Shaped{{run}, pen};
+}
+
+void PrintArea::learnPieces(FontEntry& entry, const QString& characters)
+{
+    entry.pieces.clear();
+    entry.kerning.clear();
+    for (const QChar character : characters) {
+        const Shaped alone = shape(QString(character), entry.font);
+        if (alone.glyphs.size() != 1 || alone.glyphs.front().glyphIndexes().size() != 1 ||
+            alone.glyphs.front().flags() != QGlyphRun::GlyphRunFlags() ||
+            (!entry.pieces.isEmpty() && alone.glyphs.front().rawFont() != entry.piecesFont)) {
+            entry.pieces.clear();
+            return;
+        }
+        const QGlyphRun& run = alone.glyphs.front();
+        entry.piecesFont = run.rawFont();
+        entry.pieces.insert(character.unicode(),
+                            {run.glyphIndexes().front(), run.positions().front(), alone.advance});
+    }
+    // Each pair as the face sets it: the same two glyphs, the second moved by the pair's
+    // kerning, if any. Longer texts are then set pair by pair, as the face's kerning sets them.
+    for (const QChar first : characters) {
+        for (const QChar second : characters) {
+            const QString pair = QString(first) + second;
+            const Shaped shaped = shape(pair, entry.font);
+            const Piece& left = entry.pieces[first.unicode()];
+            const Piece& right = entry.pieces[second.unicode()];
+            const double kerning = shaped.advance - left.advance - right.advance;
+            const QList<QPointF> expected{left.offset,
+                                          QPointF(left.advance + kerning, 0) + right.offset};
+            if (shaped.glyphs.size() != 1 ||
+                shaped.glyphs.front().glyphIndexes() != QList<quint32>{left.glyph, right.glyph} ||
+                shaped.glyphs.front().positions() != expected ||
+                shaped.glyphs.front().rawFont() != entry.piecesFont ||
+                shaped.glyphs.front().flags() != QGlyphRun::GlyphRunFlags()) {
+                entry.pieces.clear();
+                entry.kerning.clear();
+                return;
+            }
+            if (kerning != 0) {
+                entry.kerning.insert(pairKey(first.unicode(), second.unicode()), kerning);
+            }
+        }
+    }
 }
 
 PrintArea::FontEntry::FontEntry(const form::Font& entryKey, const QFont& entryFont)
@@ -77,6 +157,9 @@ double PrintArea::advance(std::u16string_view text, const form::Font& font)
     if (prepared != entry.prepared.cend()) {
         return prepared->advance;
     }
+    if (const std::optional<Shaped> put = composed(entry, qtText)) {
+        return put->advance;
+    }
     // Shaped once, for the measure and for the drawing after it.
     Shaped shaped = shape(qtText, entry.font);
     if (entry.measured.size() >= measuredTextsKept) {
@@ -106,7 +189,8 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
         QList<QGlyphRun> glyphs =
             prepared != entry.prepared.cend() ? prepared->glyphs : entry.measured.take(text);
         if (glyphs.isEmpty()) {
-            glyphs = shape(text, entry.font).glyphs;
+            std::optional<Shaped> put = composed(entry, text);
+            glyphs = put ? std::move(put->glyphs) : shape(text, entry.font).glyphs;
         }
         shaped = entry.shaped.insert(run.text, std::move(glyphs));
     }
@@ -119,14 +203,29 @@ void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintV
     FontEntry& entry = entryFor(font);
     std::vector<QList<QGlyphRun>> newlyShaped;
     double widest = 0;
+    QString numberCharacters;
+    for (const auto& [character, piece] : entry.pieces.asKeyValueRange()) {
+        numberCharacters += QChar(character);
+    }
+    const qsizetype knownCharacters = numberCharacters.size();
     for (const exercise::PrintValue& value : values) {
         const QString text = toQString(form::printedText(value));
+        if (!std::holds_alternative<std::u16string_view>(value)) {
+            for (const QChar character : text) {
+                if (!numberCharacters.contains(character)) {
+                    numberCharacters += character;
+                }
+            }
+        }
         if (text.isEmpty() || entry.prepared.contains(text)) {
             continue;
         }
         const Shaped& shaped = *entry.prepared.insert(text, shape(text, entry.font));
         newlyShaped.push_back(shaped.glyphs);
         widest = std::max(widest, shaped.advance);
+    }
+    if (numberCharacters.size() > knownCharacters) {
+        learnPieces(entry, numberCharacters);
     }
     if (newlyShaped.empty()) {
         return;
@@ -148,6 +247,12 @@ void PrintArea::prepare(const form::Font& font, std::span<const exercise::PrintV
             }
         }
     }
+}
+
+bool PrintArea::composes(const form::Font& font, std::u16string_view text) const
+{
+    const FontEntry* entry = knownEntry(m_fonts, font);
+    return entry != nullptr && composed(*entry, toQString(text)).has_value();
 }
 
 bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) const

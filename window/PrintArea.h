@@ -7,10 +7,13 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QRect>
 #include <QRegion>
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -41,15 +44,25 @@ public:
     // Gets the texts of `values` in `font` ready to print before they are printed: loads the
     // face, measures and shapes each text and makes its glyphs at `devicePixelRatio`, drawing
     // them where nobody sees. Printing them later costs only placing and drawing them, and
-    // prints exactly what it would have printed unprepared.
+    // prints exactly what it would have printed unprepared. Other numbers made of the same
+    // characters as these numbers' texts then need no shaping either, where the face allows.
     void prepare(const form::Font& font, std::span<const exercise::PrintValue> values,
                  qreal devicePixelRatio);
     [[nodiscard]] bool isPrepared(const form::Font& font, std::u16string_view text) const;
+    // Whether `text` in `font` is put together from the glyphs of the prepared numbers'
+    // characters rather than shaped: it draws the same either way.
+    [[nodiscard]] bool composes(const form::Font& font, std::u16string_view text) const;
 
 private:
     struct Shaped {
         QList<QGlyphRun> glyphs;
         // The same as QFontMetricsF::horizontalAdvance, from the same layout.
+        double advance = 0;
+    };
+
+    struct Piece {
+        quint32 glyph = 0;
+        QPointF offset; // from the pen position
         double advance = 0;
     };
 
@@ -67,6 +80,15 @@ private:
         QHash<QString, Shaped> prepared;
         // Texts measured and not yet drawn, by their content: a bounded few.
         QHash<QString, QList<QGlyphRun>> measured;
+        // The glyph of each character the prepared numbers are made of, and how the face kerns
+        // each pair of them, when it sets every pair as those two glyphs, kerned at most: no
+        // ligature, no other glyph. A text of only these characters is then put together glyph
+        // by glyph, exactly as shaping would set it, at a small part of shaping's cost: the
+        // sums and products a press prints are new texts each time. Empty while not prepared,
+        // or when the face sets some pair otherwise.
+        QHash<char16_t, Piece> pieces;
+        QHash<std::uint32_t, double> kerning; // by pairKey(); a pair not kerned is not here
+        QRawFont piecesFont;
     };
 
     double advance(std::u16string_view text, const form::Font& font) override;
@@ -77,6 +99,10 @@ private:
     template <typename Entries>
     [[nodiscard]] static auto* knownEntry(Entries& entries, const form::Font& font);
     static Shaped shape(const QString& text, const QFont& font);
+    // The text put together from the entry's pieces; nothing when it has a character without one.
+    static std::optional<Shaped> composed(const FontEntry& entry, QStringView text);
+    static void learnPieces(FontEntry& entry, const QString& characters);
+    static std::uint32_t pairKey(char16_t first, char16_t second);
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
     QString m_face;

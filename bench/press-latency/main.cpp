@@ -66,6 +66,8 @@ struct Options {
     std::string ours;
     std::string bare;
     std::string floor;
+    // Further builds of the program, by name, timed beside it (a change against its base).
+    std::vector<std::pair<std::string, std::string>> alternatives;
     int starts = 9;
     int presses = 20;
     std::chrono::milliseconds idle{300};
@@ -637,6 +639,14 @@ void printTable(const std::vector<Subject>& subjects, const std::vector<Summary>
         std::printf("%7.1f-%-7.1f", quantile(s.resident, 0.25), quantile(s.resident, 0.75));
         std::printf(" %zu starts, %zu later presses\n", s.startUp.size(), s.laterPress.size());
     }
+    std::printf("\n%-34s%15s%15s\n", "90th percentile", "start-up", "a later press");
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        const Summary& s = summaries[i];
+        std::printf("%-34s", subjects[i].name.c_str());
+        printFigure(quantile(s.startUp, 0.9), "ms", 15);
+        printFigure(quantile(s.laterPress, 0.9), "ms", 15);
+        std::printf("\n");
+    }
     std::printf("\n%-34s%15s%15s%15s\n", "the toolkit's share", "a ping's", "click to the",
                 "button's first");
     std::printf("%-34s%15s%15s%15s\n", "", "round trip", "button's first", "repaint, later");
@@ -679,11 +689,14 @@ void printGoals(const Summary& floor, const Summary& bare, const Summary& ours)
 
 void runTiming(Bench& bench, const Options& options)
 {
-    const std::vector<Subject> subjects = {
+    std::vector<Subject> subjects = {
         {"floor: plain Xlib + Xft", options.floor, true, true, false},
         {"bare Qt 6 window, button captioned", options.bare, false, false, true},
         {"ours", options.ours, true, true, true},
     };
+    for (const auto& [name, path] : options.alternatives) {
+        subjects.push_back({name, path, true, true, true});
+    }
     for (const Subject& subject : subjects) {
         bench.warmUp(subject); // the file cache, not the program, is what a first start shows
     }
@@ -715,7 +728,8 @@ void runTiming(Bench& bench, const Options& options)
 const char* usage =
     "usage: press-latency --ours PATH --bare PATH --floor PATH [--starts N] [--presses N]\n"
     "                     [--idle-ms N] [--gap-ms N] [--hold-ms N] [--memory-presses N]\n"
-    "                     [--resize WxH] [--no-timing] [--keep-output] [--trace]\n";
+    "                     [--resize WxH] [--no-timing] [--keep-output] [--trace]\n"
+    "                     [--also NAME=PATH]...\n";
 
 Options parse(int argc, char** argv)
 {
@@ -758,6 +772,13 @@ Options parse(int argc, char** argv)
             options.keepOutput = true;
         } else if (option == "--trace") {
             options.trace = true;
+        } else if (option == "--also") {
+            const std::string named = value();
+            const std::size_t equals = named.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                fail("--also takes NAME=PATH");
+            }
+            options.alternatives.emplace_back(named.substr(0, equals), named.substr(equals + 1));
         } else {
             fail("unknown option " + option + "\n" + usage);
         }
