@@ -8,6 +8,12 @@
 #                     X server whose screen is that large
 # Any other option goes to press-latency, e.g. --starts 15, --memory-presses 100000.
 set -euo pipefail
+# Every desktop session has a session bus, and Qt connects to it at start-up. Without one, libdbus
+# would start a bus through dbus-launch in each Qt program, milliseconds of start-up that no
+# desktop user pays; so the three run on a private bus of their own, as in a session.
+if [[ -z ${END_TO_END_BUS:-} ]]; then
+    END_TO_END_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
 build=$(cd "$1" && pwd)
 shift
 screen=1024x768 resize_memory=0 options=()
