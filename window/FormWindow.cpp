@@ -122,6 +122,7 @@ void FormWindow::showNewText()
     // and a wait on the X server.
     const QRegion newText = m_printArea.takeNewTextRegion() - childrenRegion();
     const QScopedValueRollback ownRepaint(m_ownRepaint, newText);
+    const QScopedValueRollback addingNewText(m_addingNewText, true);
     repaint(newText);
     m_screenReaderText.announceNewText();
 }
@@ -186,6 +187,12 @@ void FormWindow::paintEvent(QPaintEvent* event)
     // draw, and a window-sized image of our own to copy it from would double the memory.
     const QRect exposed = event->rect();
     QPainter painter(this);
+    if (m_addingNewText && event->region() == m_ownRepaint) {
+        // The backing store holds what is on screen, paper and earlier text alike: the new text
+        // is drawn over it as it was printed over it, which is the whole change.
+        m_printArea.paintNewText(painter);
+        return;
+    }
     painter.fillRect(exposed, toQColor(defaults::backgroundColor));
     m_printArea.paint(painter, exposed);
     // A paint of more than the window asked for leaves Qt a wait on the server for later.

@@ -59,6 +59,8 @@ private:
     bool m_idleTimeAsked = false;
     // What the window is repainting on its own account, as against an expose or a resize.
     QRegion m_ownRepaint;
+    // Whether that repaint only adds the text just printed to what is on screen.
+    bool m_addingNewText = false;
 
     // Last, so that it goes before the print surface it reads.
     ScreenReaderText m_screenReaderText;

@@ -263,6 +263,8 @@ bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) con
 
 QRegion PrintArea::takeNewTextRegion()
 {
+    m_newRunsFrom = m_newRunsTo;
+    m_newRunsTo = m_text.runs().size();
     QRegion region;
     for (const form::PrintedText::Area& area : m_text.takeNewTextAreas()) {
         const QPoint topLeft(static_cast<int>(std::floor(area.left - glyphOverhang)),
@@ -279,13 +281,25 @@ void PrintArea::paint(QPainter& painter, const QRect& area)
     const form::PrintedText::Area wanted{
         static_cast<double>(area.left()), static_cast<double>(area.top()),
         static_cast<double>(area.right() + 1), static_cast<double>(area.bottom() + 1)};
-    m_text.forEachRunIn(wanted, glyphOverhang, [&](const form::PrintedText::Run& run) {
-        painter.setPen(toQColor(run.color));
-        const QPointF topLeft(run.bounds.left, run.bounds.top);
-        for (const QGlyphRun& glyphs : glyphsOf(run)) {
-            painter.drawGlyphRun(topLeft, glyphs);
-        }
-    });
+    m_text.forEachRunIn(wanted, glyphOverhang,
+                        [&](const form::PrintedText::Run& run) { draw(painter, run); });
+}
+
+void PrintArea::paintNewText(QPainter& painter)
+{
+    const std::vector<form::PrintedText::Run>& runs = m_text.runs();
+    for (std::size_t at = m_newRunsFrom; at < m_newRunsTo && at < runs.size(); ++at) {
+        draw(painter, runs[at]);
+    }
+}
+
+void PrintArea::draw(QPainter& painter, const form::PrintedText::Run& run)
+{
+    painter.setPen(toQColor(run.color));
+    const QPointF topLeft(run.bounds.left, run.bounds.top);
+    for (const QGlyphRun& glyphs : glyphsOf(run)) {
+        painter.drawGlyphRun(topLeft, glyphs);
+    }
 }
 
 } // namespace window

@@ -40,6 +40,9 @@ public:
     // What text printed since the last call covers, glyphs' overhang and all, for the window
     // to repaint once.
     [[nodiscard]] QRegion takeNewTextRegion();
+    // Draws the text that the last takeNewTextRegion() covered, and nothing else, over what is
+    // there: over what the earlier text was drawn on, it gives what paint() would.
+    void paintNewText(QPainter& painter);
 
     // Gets the texts of `values` in `font` ready to print before they are printed: loads the
     // face, measures and shapes each text and makes its glyphs at `devicePixelRatio`, drawing
@@ -105,9 +108,14 @@ private:
     static std::uint32_t pairKey(char16_t first, char16_t second);
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
+    void draw(QPainter& painter, const form::PrintedText::Run& run);
+
     QString m_face;
     std::vector<FontEntry> m_fonts;
     form::PrintedText m_text;
+    // The runs the last takeNewTextRegion() covered, by their place in the kept runs.
+    std::size_t m_newRunsFrom = 0;
+    std::size_t m_newRunsTo = 0;
 };
 
 } // namespace window
