@@ -2,17 +2,50 @@
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
 #include <array>
+#include <cmath>
+#include <span>
 #include <utility>
 #include <vector>
 
 using exercise::PrintItem;
 using exercise::Separator;
+
+namespace {
+
+struct Printed {
+    double end = 0; // where the last text printed ends
+    QImage image;
+};
+
+// `items` printed bold 14 pt in `family`, after getting the program's recurring values ready or
+// not, and painted on white.
+Printed printedIn(const QString& family, std::span<const PrintItem> items, bool prepared,
+                  QSize size)
+{
+    const form::Font bold{true, 14};
+    window::PrintArea area(family, window::defaults::points, exercise::Color{0x0000FF});
+    if (prepared) {
+        area.prepare(bold, exercise::recurringValues(), 1.0);
+    }
+    area.surface().setFontBold(bold.bold);
+    area.surface().setFontSize(bold.points);
+    area.surface().print(items);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    area.paint(painter, image.rect());
+    painter.end();
+    return {area.surface().runs().back().bounds.right, image};
+}
+
+} // namespace
 
 // The form places text by the window layer's metrics; these must be the face's own, or text
 // overlaps or leaves gaps on screen.
@@ -61,36 +94,64 @@ private slots:
              {3.2768E+19F, Separator::StayOnLine},
              {std::u16string_view(u"11 ="), Separator::StayOnLine},
              {std::int16_t{0}, Separator::EndLine}}};
-        const auto printed = [&](bool prepared) {
-            window::PrintArea area(QString::fromLatin1(window::defaults::family),
-                                   window::defaults::points, exercise::Color{0x0000FF});
-            if (prepared) {
-                area.prepare(bold, preview, 1.0);
-                [&] {
-                    QVERIFY(area.isPrepared(bold, u" -7"));
-                    QVERIFY(area.isPrepared(bold, u" -1.5E+10"));
-                    QVERIFY(!area.isPrepared(bold, u" 21"));
-                    QVERIFY(!area.isPrepared({false, 14}, u" -7"));
-                    QVERIFY(area.composes(bold, u" -8.901234E-07"));
-                    QVERIFY(area.composes(bold, u" 211"));
-                    QVERIFY(!area.composes(bold, u"11 ="));
-                    QVERIFY(!area.composes({false, 14}, u" 21"));
-                }();
-            }
-            area.surface().setFontBold(bold.bold);
-            area.surface().setFontSize(bold.points);
-            area.surface().print(items);
-            QImage image(600, 60, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            area.paint(painter, image.rect());
-            painter.end();
-            return std::pair(area.surface().runs().back().bounds.right, image);
+        window::PrintArea area(QString::fromLatin1(window::defaults::family),
+                               window::defaults::points, exercise::Color{0x0000FF});
+        area.prepare(bold, preview, 1.0);
+        QVERIFY(area.isPrepared(bold, u" -7"));
+        QVERIFY(area.isPrepared(bold, u" -1.5E+10"));
+        QVERIFY(!area.isPrepared(bold, u" 21"));
+        QVERIFY(!area.isPrepared({false, 14}, u" -7"));
+        QVERIFY(area.composes(bold, u" -8.901234E-07"));
+        QVERIFY(area.composes(bold, u" 211"));
+        QVERIFY(!area.composes(bold, u"11 ="));
+        QVERIFY(!area.composes({false, 14}, u" 21"));
+
+        const QString family = QString::fromLatin1(window::defaults::family);
+        const Printed unprepared = printedIn(family, items, false, {600, 60});
+        const Printed prepared = printedIn(family, items, true, {600, 60});
+        QCOMPARE(prepared.end, unprepared.end);
+        QCOMPARE(prepared.image, unprepared.image);
+    }
+
+    void numbersPutTogetherAsShapingSetsThem_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char* family : {"Liberation Sans", "DejaVu Sans", "DejaVu Sans Condensed",
+                                   "Nimbus Sans", "Nimbus Sans Narrow"}) {
+            QTest::newRow(family) << QString::fromLatin1(family);
+        }
+    }
+
+    // In each face the program may choose, every sum a press can print and a spread of
+    // products come out of composition as shaping sets them, where the face allows it at all.
+    void numbersPutTogetherAsShapingSetsThem()
+    {
+        QFETCH(QString, family);
+        QVERIFY2(QFontDatabase::hasFamily(family),
+                 qPrintable(family + QStringLiteral(" is not installed: see scripts/common.sh")));
+        std::vector<PrintItem> items;
+        const auto add = [&items](exercise::PrintValue value) {
+            items.push_back({value, items.size() % 12 == 11 ? Separator::EndLine
+                                                            : Separator::StayOnLine});
         };
-        const auto [unpreparedEnd, unpreparedImage] = printed(false);
-        const auto [preparedEnd, preparedImage] = printed(true);
-        QCOMPARE(preparedEnd, unpreparedEnd);
-        QCOMPARE(preparedImage, unpreparedImage);
+        for (int sum = -105; sum <= 300; ++sum) {
+            add(static_cast<std::int16_t>(sum));
+        }
+        float product = 1.0F;
+        for (int factor = 0; factor < 240; ++factor) {
+            product *= static_cast<float>(factor % 28 - 7 == 0 ? 3 : factor % 28 - 7);
+            if (std::abs(product) > 1E+30F) {
+                product = static_cast<float>(factor) / 7.0F;
+            }
+            add(product);
+        }
+        window::PrintArea area(family, window::defaults::points, window::defaults::textColor);
+        area.prepare({true, 14}, exercise::recurringValues(), 1.0);
+        QVERIFY(area.composes({true, 14}, u" -1.234567E+12"));
+        const Printed unprepared = printedIn(family, items, false, {900, 1400});
+        const Printed prepared = printedIn(family, items, true, {900, 1400});
+        QCOMPARE(prepared.end, unprepared.end);
+        QCOMPARE(prepared.image, unprepared.image);
     }
 
     // Drawing only the text just printed over the earlier picture gives the picture a whole
