@@ -122,8 +122,8 @@ private slots:
         }
     }
 
-    // In each face the program may choose, every sum a press can print and a spread of
-    // products come out of composition as shaping sets them, where the face allows it at all.
+    // Each face the program may choose lets numbers be put together, and every sum a press can
+    // print and a spread of products come out as shaping sets them, kerned pairs and all.
     void numbersPutTogetherAsShapingSetsThem()
     {
         QFETCH(QString, family);
