@@ -1,4 +1,5 @@
 #include "FaceChoice.h"
+#include "FaceRows.h"
 #include "FormWindow.h"
 #include "PrintArea.h"
 #include "StartUp.h"
@@ -9,7 +10,6 @@
 #include "runtime/RandomSource.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QTest>
 #include <QTimer>
@@ -50,15 +50,7 @@ class FaceChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void noPressPrintsWiderThanTheFaceCheckMeasured_data()
-    {
-        QTest::addColumn<QString>("family");
-        // Narrow and wide, with tabular digits and without.
-        for (const char* family : {"Liberation Sans", "DejaVu Sans", "DejaVu Sans Condensed",
-                                   "Nimbus Sans", "Nimbus Sans Narrow"}) {
-            QTest::newRow(family) << QString::fromLatin1(family);
-        }
-    }
+    void noPressPrintsWiderThanTheFaceCheckMeasured_data() { testing_support::addFaceRows(); }
 
     // Every line a press prints, measured as the print surface lays it out, is no wider than
     // what the face check takes for the widest line: the largest products, with seven
@@ -66,8 +58,8 @@ private slots:
     void noPressPrintsWiderThanTheFaceCheckMeasured()
     {
         QFETCH(QString, family);
-        QVERIFY2(QFontDatabase::hasFamily(family),
-                 qPrintable(family + QStringLiteral(" is not installed: see scripts/common.sh")));
+        QVERIFY2(testing_support::faceMissing(family).isEmpty(),
+                 qPrintable(testing_support::faceMissing(family)));
         const qreal measured = window::widestLineWidth(window::printFontOf(family));
 
         const std::vector<std::vector<int>> extremes = {

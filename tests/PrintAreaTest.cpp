@@ -1,8 +1,9 @@
 #include "PrintArea.h"
+
+#include "FaceRows.h"
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -113,22 +114,15 @@ private slots:
         QCOMPARE(prepared.image, unprepared.image);
     }
 
-    void numbersPutTogetherAsShapingSetsThem_data()
-    {
-        QTest::addColumn<QString>("family");
-        for (const char* family : {"Liberation Sans", "DejaVu Sans", "DejaVu Sans Condensed",
-                                   "Nimbus Sans", "Nimbus Sans Narrow"}) {
-            QTest::newRow(family) << QString::fromLatin1(family);
-        }
-    }
+    void numbersPutTogetherAsShapingSetsThem_data() { testing_support::addFaceRows(); }
 
     // Each face the program may choose lets numbers be put together, and every sum a press can
     // print and a spread of products come out as shaping sets them, kerned pairs and all.
     void numbersPutTogetherAsShapingSetsThem()
     {
         QFETCH(QString, family);
-        QVERIFY2(QFontDatabase::hasFamily(family),
-                 qPrintable(family + QStringLiteral(" is not installed: see scripts/common.sh")));
+        QVERIFY2(testing_support::faceMissing(family).isEmpty(),
+                 qPrintable(testing_support::faceMissing(family)));
         std::vector<PrintItem> items;
         const auto add = [&items](exercise::PrintValue value) {
             items.push_back({value, items.size() % 12 == 11 ? Separator::EndLine
