@@ -1,5 +1,4 @@
 #include "PrintArea.h"
-
 #include "FaceRows.h"
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
