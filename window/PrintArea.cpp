@@ -92,8 +92,8 @@ void PrintArea::learnPieces(FontEntry& entry, const QString& characters)
                             {run.glyphIndexes().front(), run.positions().front(), alone.advance});
     }
     // Each pair as the face sets it: the same two glyphs, the second moved by the pair's
-    // kerning, if any. Longer texts are taken to be set pair by pair, as kerning sets them: in
-    // the faces the program chooses among, digits and signs take part in no longer rule.
+    // kerning, if any. Longer texts are taken to be set pair by pair, as kerning sets them: no
+    // face the tests hold the window to has a longer rule for digits and signs.
     for (const QChar first : characters) {
         for (const QChar second : characters) {
             const QString pair = QString(first) + second;
