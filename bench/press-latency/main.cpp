@@ -300,6 +300,22 @@ private:
         return report;
     }
 
+    // Takes reports until `done` accepts one, which it returns; `why` is the failure when none
+    // comes by `deadline`.
+    template <typename Done>
+    ScreenWatch::Report awaitReport(Clock::time_point deadline, const std::string& why, Done done)
+    {
+        for (;;) {
+            std::optional<ScreenWatch::Report> report = take(deadline);
+            if (!report) {
+                fail(why);
+            }
+            if (done(*report)) {
+                return *report;
+            }
+        }
+    }
+
     void trace(const char* what, Clock::time_point origin)
     {
         m_traceOrigin = origin;
@@ -342,17 +358,11 @@ private:
     {
         const long serial = ++m_pingSerial;
         m_control.ping(window, serial);
-        const Clock::time_point deadline = Clock::now() + 120s;
-        for (;;) {
-            const std::optional<ScreenWatch::Report> report = take(deadline);
-            if (!report) {
-                fail("the program did not answer a ping");
-            }
-            if (report->kind == ScreenWatch::Report::Kind::PingAnswered &&
-                report->serial == serial) {
-                return;
-            }
-        }
+        awaitReport(Clock::now() + 120s, "the program did not answer a ping",
+                    [serial](const ScreenWatch::Report& report) {
+                        return report.kind == ScreenWatch::Report::Kind::PingAnswered &&
+                               report.serial == serial;
+                    });
     }
 
     Run start(const Subject& subject)
@@ -363,35 +373,30 @@ private:
         trace(("start " + subject.name).c_str(), run.forked);
         run.child = std::make_unique<ChildProgram>(subject.path, m_options.keepOutput);
         const Clock::time_point deadline = run.forked + 30s;
-        while (run.window == 0) {
-            const std::optional<ScreenWatch::Report> report = take(deadline);
-            if (!report) {
-                fail("no window from " + subject.path);
-            }
-            if (report->kind == ScreenWatch::Report::Kind::Mapped) {
-                run.window = report->window;
-            }
-        }
+        run.window = awaitReport(deadline, "no window from " + subject.path,
+                                 [](const ScreenWatch::Report& report) {
+                                     return report.kind == ScreenWatch::Report::Kind::Mapped;
+                                 })
+                         .window;
         run.client = m_control.windowArea(run.window);
         run.button = offset(buttonInWindow, run.client);
         run.pressX = run.button.x + run.button.width / 2;
         run.pressY = run.button.y + run.button.height / 2;
-        for (;;) {
-            const std::optional<ScreenWatch::Report> report = take(deadline);
-            if (!report) {
-                fail("the button of " + subject.path + " was never painted");
-            }
-            if (report->kind != ScreenWatch::Report::Kind::Drawn ||
-                report->area.intersected(run.button).empty()) {
-                continue;
-            }
-            const Picture button = m_control.picture(run.button);
-            const Clock::time_point checked = Clock::now();
-            if (buttonPainted(button, subject.paleYellowFace)) {
-                run.painted = latestDrawnInto(run.button, report->at, checked);
-                return run;
-            }
-        }
+        awaitReport(deadline, "the button of " + subject.path + " was never painted",
+                    [&](const ScreenWatch::Report& report) {
+                        if (report.kind != ScreenWatch::Report::Kind::Drawn ||
+                            report.area.intersected(run.button).empty()) {
+                            return false;
+                        }
+                        const Picture button = m_control.picture(run.button);
+                        const Clock::time_point checked = Clock::now();
+                        if (!buttonPainted(button, subject.paleYellowFace)) {
+                            return false;
+                        }
+                        run.painted = latestDrawnInto(run.button, report.at, checked);
+                        return true;
+                    });
+        return run;
     }
 
     // The pointer goes where it will press, as a hand would; then the program is left idle.
@@ -406,17 +411,11 @@ private:
     void stop(Run& run)
     {
         run.child->stop();
-        const Clock::time_point deadline = Clock::now() + 10s;
-        for (;;) {
-            const std::optional<ScreenWatch::Report> report = take(deadline);
-            if (!report) {
-                fail("the window was not destroyed");
-            }
-            if (report->kind == ScreenWatch::Report::Kind::Destroyed &&
-                report->window == run.window) {
-                break;
-            }
-        }
+        awaitReport(Clock::now() + 10s, "the window was not destroyed",
+                    [&run](const ScreenWatch::Report& report) {
+                        return report.kind == ScreenWatch::Report::Kind::Destroyed &&
+                               report.window == run.window;
+                    });
         // The server repaints what the window covered.
         quiet(20ms, 2s);
     }
@@ -478,22 +477,17 @@ private:
             m_watch.discardPending();
             const Clock::time_point sent = m_control.click(run.pressX, run.pressY, m_options.hold);
             trace("click", sent);
-            const Clock::time_point deadline = sent + 10s;
-            for (;;) {
-                const std::optional<ScreenWatch::Report> report = take(deadline);
-                if (!report) {
-                    fail("the button did not repaint after a click");
-                }
-                if (report->kind == ScreenWatch::Report::Kind::Drawn &&
-                    !report->area.intersected(run.button).empty()) {
-                    const double ms = Milliseconds(report->at - sent).count();
-                    if (n == 1) {
-                        figures.firstReactionMs = ms;
-                    } else {
-                        figures.laterReactionMs.push_back(ms);
-                    }
-                    break;
-                }
+            const ScreenWatch::Report repainted =
+                awaitReport(sent + 10s, "the button did not repaint after a click",
+                            [&run](const ScreenWatch::Report& report) {
+                                return report.kind == ScreenWatch::Report::Kind::Drawn &&
+                                       !report.area.intersected(run.button).empty();
+                            });
+            const double ms = Milliseconds(repainted.at - sent).count();
+            if (n == 1) {
+                figures.firstReactionMs = ms;
+            } else {
+                figures.laterReactionMs.push_back(ms);
             }
             quiet(30ms, 10s);
             const Clock::time_point end = Clock::now() + m_options.gap;
@@ -512,31 +506,29 @@ private:
         m_watch.discardPending();
         const Clock::time_point sent = m_control.click(run.pressX, run.pressY, m_options.hold);
         trace("press", sent);
-        const Clock::time_point deadline = sent + 10s;
         Clock::time_point shown;
         PressTimes times;
-        for (;;) {
-            const std::optional<ScreenWatch::Report> report = take(deadline);
-            if (!report) {
-                fail("no new red text after a press");
-            }
-            if (report->kind != ScreenWatch::Report::Kind::Drawn) {
-                continue;
-            }
-            if (pressedFace && !times.reactionMs && !report->area.intersected(run.button).empty()) {
-                times.reactionMs = Milliseconds(report->at - sent).count();
-            }
-            const Area drawn = report->area.intersected(band);
-            if (drawn.empty()) {
-                continue;
-            }
-            const Picture picture = m_control.picture(drawn);
-            const Clock::time_point checked = Clock::now();
-            if (redPixels(picture) >= redPixelsForText) {
-                shown = latestDrawnInto(band, report->at, checked);
-                break;
-            }
-        }
+        awaitReport(sent + 10s, "no new red text after a press",
+                    [&](const ScreenWatch::Report& report) {
+                        if (report.kind != ScreenWatch::Report::Kind::Drawn) {
+                            return false;
+                        }
+                        if (pressedFace && !times.reactionMs &&
+                            !report.area.intersected(run.button).empty()) {
+                            times.reactionMs = Milliseconds(report.at - sent).count();
+                        }
+                        const Area drawn = report.area.intersected(band);
+                        if (drawn.empty()) {
+                            return false;
+                        }
+                        const Picture picture = m_control.picture(drawn);
+                        const Clock::time_point checked = Clock::now();
+                        if (redPixels(picture) < redPixelsForText) {
+                            return false;
+                        }
+                        shown = latestDrawnInto(band, report.at, checked);
+                        return true;
+                    });
         quiet(30ms, 10s);
         textFloor = lowestInk(run, textFloor, background) + 1;
         times.textMs = Milliseconds(shown - sent).count();
