@@ -23,12 +23,21 @@ namespace {
 
 // The first element is even and the last odd, so line 2 starts blue and ends magenta.
 const std::vector<int> mixedElements = {12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15};
-const QString mixedElementsLine = QStringLiteral(" 12 3 14 5 16 7 18 9 10 11 20 13 2 4 15\n");
-const QString mixedElementsBlock = mixedElementsLine + mixedElementsLine +
-                                   QStringLiteral("Сумма всех элементов = 159\n"
-                                                  "Сумма четных элементов = 96\n"
-                                                  "Произведение всех элементов = 1.569209E+14\n"
-                                                  "Произведение нечетных элементов = 2027025\n");
+
+// The six lines one press reads as: its elements twice, then the four results.
+QString pressBlock(const QString& elements, const QString& sumAll, const QString& sumEven,
+                   const QString& productAll, const QString& productOdd)
+{
+    const QString line = elements + QLatin1Char('\n');
+    return line + line + QStringLiteral("Сумма всех элементов = ") + sumAll +
+           QStringLiteral("\nСумма четных элементов = ") + sumEven +
+           QStringLiteral("\nПроизведение всех элементов = ") + productAll +
+           QStringLiteral("\nПроизведение нечетных элементов = ") + productOdd + QLatin1Char('\n');
+}
+
+const QString mixedElementsBlock =
+    pressBlock(QStringLiteral(" 12 3 14 5 16 7 18 9 10 11 20 13 2 4 15"), QStringLiteral("159"),
+               QStringLiteral("96"), QStringLiteral("1.569209E+14"), QStringLiteral("2027025"));
 
 const QString red = QStringLiteral("color:rgb(255,0,0);");
 const QString blue = QStringLiteral("color:rgb(0,0,255);");
@@ -222,12 +231,9 @@ private slots:
         QTest::mouseClick(command1(*window), Qt::LeftButton);
         QTest::mouseClick(command1(*window), Qt::LeftButton);
 
-        const QString onesLine = QStringLiteral(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n");
-        const QString onesBlock = onesLine + onesLine +
-                                  QStringLiteral("Сумма всех элементов = 15\n"
-                                                 "Сумма четных элементов = 0\n"
-                                                 "Произведение всех элементов = 1\n"
-                                                 "Произведение нечетных элементов = 1\n");
+        const QString onesBlock =
+            pressBlock(QStringLiteral(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"), QStringLiteral("15"),
+                       QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"));
         QCOMPARE(insertions.size(), 2U);
         QCOMPARE(insertions[1].position, mixedElementsBlock.size());
         QCOMPARE(insertions[1].text, onesBlock);
