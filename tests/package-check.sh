@@ -75,6 +75,13 @@ grep -q '^-rwxr-xr-x .* \./usr/bin/array-elements$' "$work/contents" ||
 root=$work/root
 dpkg-deb --extract "$deb" "$root"
 
+# Qt and the rest come from the system's library path and nowhere else: a search path of the
+# program's own would be looked in first, and an empty entry in it means the working directory.
+for program in "$root/usr/bin/array-elements" "$build/window/array-elements"; do
+    search_path=$(readelf --dynamic "$program" | grep -E '\((RPATH|RUNPATH)\)' || true)
+    [[ -z $search_path ]] || fail "$program has a library search path of its own: $search_path"
+done
+
 entry=$root/usr/share/applications/array-elements.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate found faults"
 icon=$(sed -n 's/^Icon=//p' "$entry")
