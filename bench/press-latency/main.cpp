@@ -576,6 +576,21 @@ void printFigure(double value, const char* unit, int width)
     }
 }
 
+// Where two programs' later presses are held against each other: a press is as slow as the
+// machine lets it be, the floor's too, so each of ours is set beside the floor's press of the
+// same rank, from the quick ones to the slow ones.
+constexpr double laterPressQuantiles[] = {0.1, 0.25, 0.5, 0.75, 0.9};
+
+// The largest of ours' percentiles over the floor's same percentile.
+double worstRatioByPercentile(const std::vector<double>& ours, const std::vector<double>& floor)
+{
+    double worst = 0;
+    for (const double q : laterPressQuantiles) {
+        worst = std::max(worst, quantile(ours, q) / quantile(floor, q));
+    }
+    return worst;
+}
+
 struct Summary {
     std::vector<double> startUp;
     std::vector<double> resident;
@@ -640,6 +655,23 @@ void printTable(const std::vector<Subject>& subjects, const std::vector<Summary>
         printFigure(quantile(s.laterPress, 0.9), "ms", 15);
         std::printf("\n");
     }
+    std::printf("\n%-34s", "a later press, percentile by");
+    for (const double q : laterPressQuantiles) {
+        std::printf("%8.0fth", q * 100);
+    }
+    std::printf("\n%-34s\n", "percentile");
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        const Summary& s = summaries[i];
+        std::printf("%-34s", subjects[i].name.c_str());
+        for (const double q : laterPressQuantiles) {
+            if (s.laterPress.empty()) {
+                std::printf("%*s", 10 + noFigureExtraBytes, noFigure);
+            } else {
+                std::printf("%7.2f ms", quantile(s.laterPress, q));
+            }
+        }
+        std::printf("\n");
+    }
     std::printf("\n%-34s%15s%15s%15s\n", "the toolkit's share", "a ping's", "click to the",
                 "button's first");
     std::printf("%-34s%15s%15s%15s\n", "", "round trip", "button's first", "repaint, later");
@@ -667,17 +699,22 @@ void printGoals(const Summary& floor, const Summary& bare, const Summary& ours)
         {"first press <= 2.5 x floor", median(ours.firstPress) / median(floor.firstPress), 2.5,
          "x"},
         {"later press <= 2 x floor (medians)", median(ours.laterPress) / floorLater, 2.0, "x"},
-        {"later press <= 2 x floor (ours' 90th pct.)", quantile(ours.laterPress, 0.9) / floorLater,
-         2.0, "x"},
+        {"every later press <= 2 x floor (by percentile)",
+         worstRatioByPercentile(ours.laterPress, floor.laterPress), 2.0, "x"},
         {"start-up <= 1.05 x bare Qt", median(ours.startUp) / median(bare.startUp), 1.05, "x"},
         {"resident memory <= bare Qt + 2 MiB", median(ours.resident) - median(bare.resident), 2.0,
          "MiB"},
     };
-    std::printf("\n%-44s %12s %12s  %s\n", "goal", "ours", "limit", "met");
+    std::printf("\n%-47s %12s %12s  %s\n", "goal", "ours", "limit", "met");
     for (const Goal& goal : goals) {
-        std::printf("%-44s %8.2f %-3s %8.2f %-3s  %s\n", goal.what, goal.value, goal.unit,
+        std::printf("%-47s %8.2f %-3s %8.2f %-3s  %s\n", goal.what, goal.value, goal.unit,
                     goal.limit, goal.unit, goal.value <= goal.limit ? "yes" : "no");
     }
+    // How slow a slow press is on this machine, whatever the program: the floor's own tail.
+    std::printf("\nA slow press against a typical one: ours' 90th percentile is %.2f x the floor's"
+                " median,\nthe floor's own 90th percentile %.2f x its median.\n",
+                quantile(ours.laterPress, 0.9) / floorLater,
+                quantile(floor.laterPress, 0.9) / floorLater);
 }
 
 void runTiming(Bench& bench, const Options& options)
