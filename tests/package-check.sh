@@ -4,7 +4,8 @@
 # libraries from dpkg-shlibdeps, the face and Qt's Wayland platform by name), no maintainer
 # scripts that could leave files behind, exactly the files a desktop needs and nothing more, and
 # those files valid: the desktop entry, the AppStream metainfo, the icons' sizes, the manual
-# pages, and the packaged program's own version.
+# pages, and the packaged program's own version. Neither the packaged program nor the build
+# tree's has a library search path of its own.
 # Usage: package-check.sh BUILD-DIR VERSION
 set -euo pipefail
 build=$1 version=$2

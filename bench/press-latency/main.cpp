@@ -576,9 +576,9 @@ void printFigure(double value, const char* unit, int width)
     }
 }
 
-// Where two programs' later presses are held against each other: a press is as slow as the
-// machine lets it be, the floor's too, so each of ours is set beside the floor's press of the
-// same rank, from the quick ones to the slow ones.
+// A press takes as long as the machine makes it, for the floor as much as for us: the floor's
+// own slow presses lie far from its typical one. So each of ours is set beside the floor's press
+// of the same rank, from the quickest to the slowest.
 constexpr double laterPressQuantiles[] = {0.1, 0.25, 0.5, 0.75, 0.9};
 
 // The largest of ours' percentiles over the floor's same percentile.
