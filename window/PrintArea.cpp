@@ -74,6 +74,12 @@ std::optional<PrintArea::Shaped> PrintArea::composed(const FontEntry& entry, QSt
     return Shaped{{run}, pen};
 }
 
+PrintArea::Shaped PrintArea::made(const FontEntry& entry, const QString& text)
+{
+    std::optional<Shaped> put = composed(entry, text);
+    return put ? std::move(*put) : shape(text, entry.font);
+}
+
 void PrintArea::learnPieces(FontEntry& entry, const QString& characters)
 {
     entry.pieces.clear();
@@ -158,11 +164,8 @@ double PrintArea::advance(std::u16string_view text, const form::Font& font)
     if (prepared != entry.prepared.cend()) {
         return prepared->advance;
     }
-    if (const std::optional<Shaped> put = composed(entry, qtText)) {
-        return put->advance;
-    }
-    // Shaped once, for the measure and for the drawing after it.
-    Shaped shaped = shape(qtText, entry.font);
+    // Made once, for the measure and for the drawing after it.
+    Shaped shaped = made(entry, qtText);
     if (entry.measured.size() >= measuredTextsKept) {
         entry.measured.clear();
     }
@@ -190,8 +193,7 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
         QList<QGlyphRun> glyphs =
             prepared != entry.prepared.cend() ? prepared->glyphs : entry.measured.take(text);
         if (glyphs.isEmpty()) {
-            std::optional<Shaped> put = composed(entry, text);
-            glyphs = put ? std::move(put->glyphs) : shape(text, entry.font).glyphs;
+            glyphs = made(entry, text).glyphs;
         }
         shaped = entry.shaped.insert(run.text, std::move(glyphs));
     }

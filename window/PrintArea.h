@@ -104,6 +104,8 @@ private:
     static Shaped shape(const QString& text, const QFont& font);
     // The text put together from the entry's pieces; nothing when it has a character without one.
     static std::optional<Shaped> composed(const FontEntry& entry, QStringView text);
+    // Composed where the entry's pieces allow, shaped where they do not.
+    static Shaped made(const FontEntry& entry, const QString& text);
     static void learnPieces(FontEntry& entry, const QString& characters);
     static std::uint32_t pairKey(char16_t first, char16_t second);
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
