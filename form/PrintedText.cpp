@@ -1,5 +1,7 @@
 #include "PrintedText.h"
 
+#include "PressSpeech.h"
+
 #include "runtime/NumberText.h"
 #include "runtime/RuntimeError.h"
 
@@ -116,6 +118,9 @@ void PrintedText::print(std::span<const exercise::PrintItem> items)
             if (m_transcript != nullptr) {
                 m_transcript->push_back(u'\n');
             }
+            if (m_speech != nullptr) {
+                m_speech->lineEnded();
+            }
             m_position.x = 0;
             m_position.y += m_metrics.lineHeight(currentFont());
             break;
@@ -127,6 +132,9 @@ void PrintedText::place(std::u16string_view text)
 {
     if (m_transcript != nullptr) {
         m_transcript->append(text);
+    }
+    if (m_speech != nullptr) {
+        m_speech->heard(text, m_foreColor);
     }
     if (m_position.y >= tallestClientHeight) {
         m_position.x += m_metrics.advance(text, currentFont());

@@ -12,6 +12,8 @@
 
 namespace form {
 
+class PressSpeech;
+
 // The tallest a client area can be made, in pixels: twice the height of an 8K screen. Nothing
 // printed below it can ever come into sight, so nothing below it is kept.
 inline constexpr int tallestClientHeight = 8640;
@@ -49,7 +51,8 @@ public:
 // much is printed.
 //
 // What is kept can also be read rather than seen, for a screen reader: keptText() holds it line
-// by line as on screen, and a transcript, while one is attached, hears everything printed.
+// by line as on screen, and a transcript and a PressSpeech, while attached, hear everything
+// printed.
 class PrintedText final : public exercise::PrintSurface {
 public:
     struct Position {
@@ -135,6 +138,8 @@ public:
     // kept or not, until another transcript or none (nullptr) is attached. Its owner keeps it
     // short, by emptying it, and keeps it alive while attached.
     void attachTranscript(std::u16string* transcript) { m_transcript = transcript; }
+    // The same for what a listener is told: `speech` hears each printed text with its colour.
+    void attachSpeech(PressSpeech* speech) { m_speech = speech; }
 
 private:
     [[nodiscard]] std::size_t firstRunReaching(double top) const;
@@ -155,6 +160,7 @@ private:
     std::vector<Area> m_newTextAreas;
     std::u16string m_keptText;
     std::u16string* m_transcript = nullptr;
+    PressSpeech* m_speech = nullptr;
 
     // Only texts of kept runs, so these stay as bounded as the runs are. Measuring is what
     // printing costs, and the same few texts come back on every press: each kept text is
