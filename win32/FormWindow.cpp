@@ -1,5 +1,6 @@
 #include "FormWindow.h"
 
+#include "AccessiblePrintArea.h"
 #include "ButtonFace.h"
 #include "Dpi.h"
 #include "ErrorReport.h"
@@ -59,6 +60,18 @@ RECT frameFor(int clientWidth, int clientHeight, UINT dpi)
 
 } // namespace
 
+FormWindow::OleApartment::OleApartment()
+    : m_entered(SUCCEEDED(OleInitialize(nullptr)))
+{
+}
+
+FormWindow::OleApartment::~OleApartment()
+{
+    if (m_entered) {
+        OleUninitialize();
+    }
+}
+
 FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& description,
                        const form::ClickHandlers& handlers)
     : m_description(description.window)
@@ -71,6 +84,8 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
             {nullptr, buttonDescription, form::clickHandlerOf(buttonDescription, handlers)});
     }
 
+    m_printArea.surface().attachSpeech(&m_speech);
+
     registerWindowClass(instance, windowProcedure);
     // Sized once it is there: only then does it know its monitor, and so its DPI.
     const std::wstring caption = wide(m_description.caption);
@@ -81,6 +96,8 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
         throw std::runtime_error("окно " + m_description.name + " не создано (ошибка Windows " +
                                  std::to_string(GetLastError()) + ")");
     }
+    m_accessible = new AccessiblePrintArea(m_window, m_printArea.surface());
+    m_announcer = std::make_unique<PressAnnouncer>(m_window);
 
     // Buttons come in tab order, so creating them in turn makes that the focus order.
     for (std::size_t index = 0; index < m_buttons.size(); ++index) {
@@ -114,6 +131,10 @@ FormWindow::~FormWindow()
     MSG quit{};
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     DeleteObject(m_background);
+    if (m_accessible != nullptr) {
+        m_accessible->disconnect();
+        m_accessible->Release();
+    }
 }
 
 void FormWindow::layOut()
@@ -324,7 +345,16 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         InvalidateRect(m_window, nullptr, TRUE);
         return 0;
     }
+    case WM_GETOBJECT:
+        // Other object ids (the window's frame, its caret, UI Automation's) stay the system's.
+        if (static_cast<LONG>(lParam) == OBJID_CLIENT && m_accessible != nullptr) {
+            return LresultFromObject(__uuidof(IAccessible), wParam, m_accessible);
+        }
+        break;
     case WM_DESTROY:
+        if (m_accessible != nullptr) {
+            m_accessible->disconnect();
+        }
         m_window = nullptr;
         PostQuitMessage(m_exitStatus);
         return 0;
@@ -370,16 +400,32 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT& item)
 
 void FormWindow::click(Button& button)
 {
+    const std::size_t keptBefore = m_printArea.surface().keptText().size();
     try {
         button.handler(m_printArea.surface());
     } catch (const runtime::RuntimeError& error) {
         const RECT printed = m_printArea.takeNewTextArea();
         InvalidateRect(m_window, &printed, FALSE);
+        announcePress(keptBefore);
         report(error);
         return;
     }
     const RECT printed = m_printArea.takeNewTextArea();
     InvalidateRect(m_window, &printed, FALSE);
+    announcePress(keptBefore);
+}
+
+void FormWindow::announcePress(std::size_t keptBefore)
+{
+    const std::u16string words = m_speech.take();
+    if (words.empty()) {
+        return;
+    }
+    // A reader that looks at the screen as it speaks finds the new lines already there.
+    UpdateWindow(m_window);
+    const bool kept = m_printArea.surface().keptText().size() > keptBefore;
+    const long child = m_accessible->addPress(words, kept);
+    m_announcer->announce(child, words);
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)

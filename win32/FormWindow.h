@@ -1,13 +1,16 @@
 #pragma once
 
 #include "GdiFonts.h"
+#include "PressAnnouncer.h"
 #include "PrintArea.h"
 #include "form/ClickHandlers.h"
 #include "form/FormDescription.h"
+#include "form/PressSpeech.h"
 
 #include <windows.h>
 
 #include <exception>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +19,8 @@ class RuntimeError;
 }
 
 namespace win32 {
+
+class AccessiblePrintArea;
 
 // A top-level window built from its stored description, on the Win32 API: its client area is a
 // print surface, and each button's click runs the procedure the description binds it to, to the
@@ -26,6 +31,10 @@ namespace win32 {
 // It lays itself out in twips at the DPI of its monitor and follows a change of monitor. Printed
 // text is drawn only from what the print surface keeps, whenever the window system asks for the
 // client area to be painted. It has no menu, no timer and no thread of its own.
+//
+// Screen readers find the printed text as the client area's accessible object, and hear each
+// press in words once it is painted (see AccessiblePrintArea and PressAnnouncer); its thread is
+// an OLE apartment for as long as the window lives, since they reach that object through COM.
 class FormWindow {
 public:
     // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
@@ -52,6 +61,18 @@ public:
     [[nodiscard]] bool closed() const { return m_window == nullptr; }
 
 private:
+    // OLE on this thread from before the window is made until after it is gone.
+    class OleApartment {
+    public:
+        OleApartment();
+        ~OleApartment();
+        OleApartment(const OleApartment&) = delete;
+        OleApartment& operator=(const OleApartment&) = delete;
+
+    private:
+        bool m_entered = false;
+    };
+
     struct Button {
         HWND handle = nullptr;
         form::ButtonDescription description;
@@ -70,12 +91,19 @@ private:
     void paint(HDC dc, const RECT& area);
     void drawItem(const DRAWITEMSTRUCT& item);
     void click(Button& button);
+    // Says what the press printed, once it is on screen; `keptBefore` is how much printed text
+    // was kept before it.
+    void announcePress(std::size_t keptBefore);
     void report(const runtime::RuntimeError& error);
     [[nodiscard]] Button* buttonOf(HWND child);
 
+    OleApartment m_apartment;
     form::WindowDescription m_description;
     GdiFonts m_fonts;
     PrintArea m_printArea;
+    form::PressSpeech m_speech;
+    AccessiblePrintArea* m_accessible = nullptr; // a COM object: one reference is ours
+    std::unique_ptr<PressAnnouncer> m_announcer;
     std::vector<Button> m_buttons;
     HWND m_window = nullptr;
     HWND m_focusTarget = nullptr;

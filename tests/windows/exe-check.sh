@@ -6,7 +6,7 @@ set -euo pipefail
 objdump=$1 program=$2
 headers=$("$objdump" -p "$program")
 
-system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|ADVAPI32|SHELL32|ole32|COMCTL32)\.dll$'
+system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|ADVAPI32|SHELL32|ole32|COMCTL32|OLEACC|OLEAUT32)\.dll$'
 failed=0
 while read -r dll; do
     if ! [[ $dll =~ $system_dlls ]]; then

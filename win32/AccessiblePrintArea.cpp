@@ -1,0 +1,460 @@
+#include "AccessiblePrintArea.h"
+
+#include <utility>
+
+namespace win32 {
+namespace {
+
+constexpr HRESULT disconnected = RPC_E_DISCONNECTED;
+
+BSTR stringOf(std::u16string_view text)
+{
+    static_assert(sizeof(OLECHAR) == sizeof(char16_t));
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                             static_cast<UINT>(text.size()));
+}
+
+void setNumber(VARIANT* variant, long value)
+{
+    VariantInit(variant);
+    variant->vt = VT_I4;
+    variant->lVal = value;
+}
+
+} // namespace
+
+AccessiblePrintArea::AccessiblePrintArea(HWND window, const form::PrintedText& text)
+    : m_window(window)
+    , m_text(&text)
+{
+}
+
+long AccessiblePrintArea::addPress(std::u16string spoken, bool kept)
+{
+    if (!m_presses.empty() && !m_latestKept && !kept) {
+        m_presses.back() = std::move(spoken);
+    } else {
+        m_presses.push_back(std::move(spoken));
+    }
+    m_latestKept = kept;
+    return static_cast<long>(m_presses.size());
+}
+
+void AccessiblePrintArea::disconnect()
+{
+    m_window = nullptr;
+    m_text = nullptr;
+    m_presses.clear();
+}
+
+std::vector<HWND> AccessiblePrintArea::controls() const
+{
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(m_window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        found.push_back(child);
+    }
+    return found;
+}
+
+long AccessiblePrintArea::childCount() const
+{
+    return static_cast<long>(m_presses.size() + controls().size());
+}
+
+// Children 1 to n are the presses, in the order pressed; the window's controls follow.
+AccessiblePrintArea::Child AccessiblePrintArea::childOf(const VARIANT& child) const
+{
+    if (child.vt != VT_I4) {
+        return {};
+    }
+    if (child.lVal == CHILDID_SELF) {
+        return {Kind::Self, 0};
+    }
+    if (child.lVal < 0) {
+        return {};
+    }
+    const auto index = static_cast<std::size_t>(child.lVal - 1);
+    if (index < m_presses.size()) {
+        return {Kind::Press, index};
+    }
+    if (index - m_presses.size() < controls().size()) {
+        return {Kind::Control, index - m_presses.size()};
+    }
+    return {};
+}
+
+HRESULT AccessiblePrintArea::QueryInterface(REFIID interfaceId, void** object)
+{
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    if (interfaceId == __uuidof(IUnknown) || interfaceId == __uuidof(IDispatch) ||
+        interfaceId == __uuidof(IAccessible)) {
+        *object = static_cast<IAccessible*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG AccessiblePrintArea::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(reinterpret_cast<LONG*>(&m_references)));
+}
+
+ULONG AccessiblePrintArea::Release()
+{
+    const auto left =
+        static_cast<ULONG>(InterlockedDecrement(reinterpret_cast<LONG*>(&m_references)));
+    if (left == 0) {
+        delete this;
+    }
+    return left;
+}
+
+HRESULT AccessiblePrintArea::GetTypeInfoCount(UINT* count)
+{
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT AccessiblePrintArea::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+{
+    if (info != nullptr) {
+        *info = nullptr;
+    }
+    return E_NOTIMPL;
+}
+
+HRESULT AccessiblePrintArea::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT AccessiblePrintArea::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                    UINT*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT AccessiblePrintArea::get_accParent(IDispatch** parent)
+{
+    if (parent == nullptr) {
+        return E_POINTER;
+    }
+    *parent = nullptr;
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    return AccessibleObjectFromWindow(m_window, static_cast<DWORD>(OBJID_WINDOW),
+                                      __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+}
+
+HRESULT AccessiblePrintArea::get_accChildCount(long* count)
+{
+    if (count == nullptr) {
+        return E_POINTER;
+    }
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    *count = childCount();
+    return S_OK;
+}
+
+HRESULT AccessiblePrintArea::get_accChild(VARIANT child, IDispatch** object)
+{
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    const Child found = childOf(child);
+    switch (found.kind) {
+    case Kind::Self:
+    case Kind::Press:
+        // A press is a simple element: the parent answers for it.
+        return S_FALSE;
+    case Kind::Control:
+        return AccessibleObjectFromWindow(controls()[found.index], static_cast<DWORD>(OBJID_WINDOW),
+                                          __uuidof(IDispatch), reinterpret_cast<void**>(object));
+    case Kind::None:
+        break;
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
+{
+    if (name == nullptr) {
+        return E_POINTER;
+    }
+    *name = nullptr;
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    const Child found = childOf(child);
+    switch (found.kind) {
+    case Kind::Self:
+        // The window's caption already names it; the text object is known by its role.
+        return S_FALSE;
+    case Kind::Press:
+        *name = stringOf(m_presses[found.index]);
+        return *name == nullptr ? E_OUTOFMEMORY : S_OK;
+    case Kind::Control:
+    case Kind::None:
+        break;
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT AccessiblePrintArea::get_accValue(VARIANT child, BSTR* value)
+{
+    if (value == nullptr) {
+        return E_POINTER;
+    }
+    *value = nullptr;
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    const Child found = childOf(child);
+    switch (found.kind) {
+    case Kind::Self:
+        *value = stringOf(m_text->keptText());
+        return *value == nullptr ? E_OUTOFMEMORY : S_OK;
+    case Kind::Press:
+        return S_FALSE;
+    case Kind::Control:
+    case Kind::None:
+        break;
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT AccessiblePrintArea::get_accDescription(VARIANT child, BSTR* description)
+{
+    if (description == nullptr) {
+        return E_POINTER;
+    }
+    *description = nullptr;
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    return childOf(child).kind == Kind::None ? E_INVALIDARG : S_FALSE;
+}
+
+HRESULT AccessiblePrintArea::get_accRole(VARIANT child, VARIANT* role)
+{
+    if (role == nullptr) {
+        return E_POINTER;
+    }
+    VariantInit(role);
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    switch (childOf(child).kind) {
+    case Kind::Self:
+        setNumber(role, ROLE_SYSTEM_TEXT);
+        return S_OK;
+    case Kind::Press:
+        setNumber(role, ROLE_SYSTEM_STATICTEXT);
+        return S_OK;
+    case Kind::Control:
+    case Kind::None:
+        break;
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT AccessiblePrintArea::get_accState(VARIANT child, VARIANT* state)
+{
+    if (state == nullptr) {
+        return E_POINTER;
+    }
+    VariantInit(state);
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    switch (childOf(child).kind) {
+    case Kind::Self:
+    case Kind::Press:
+        setNumber(state, STATE_SYSTEM_READONLY);
+        return S_OK;
+    case Kind::Control:
+    case Kind::None:
+        break;
+    }
+    return E_INVALIDARG;
+}
+
+HRESULT AccessiblePrintArea::get_accHelp(VARIANT child, BSTR* help)
+{
+    return get_accDescription(child, help);
+}
+
+HRESULT AccessiblePrintArea::get_accHelpTopic(BSTR* file, VARIANT, long* topic)
+{
+    if (file != nullptr) {
+        *file = nullptr;
+    }
+    if (topic != nullptr) {
+        *topic = 0;
+    }
+    return m_window == nullptr ? disconnected : S_FALSE;
+}
+
+HRESULT AccessiblePrintArea::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut)
+{
+    return get_accDescription(child, shortcut);
+}
+
+HRESULT AccessiblePrintArea::get_accFocus(VARIANT* focused)
+{
+    if (focused == nullptr) {
+        return E_POINTER;
+    }
+    // The focus is always on a control, never on the text.
+    VariantInit(focused);
+    return m_window == nullptr ? disconnected : S_FALSE;
+}
+
+HRESULT AccessiblePrintArea::get_accSelection(VARIANT* selected)
+{
+    if (selected == nullptr) {
+        return E_POINTER;
+    }
+    VariantInit(selected);
+    return m_window == nullptr ? disconnected : S_FALSE;
+}
+
+HRESULT AccessiblePrintArea::get_accDefaultAction(VARIANT child, BSTR* action)
+{
+    return get_accDescription(child, action);
+}
+
+HRESULT AccessiblePrintArea::accSelect(long, VARIANT)
+{
+    return m_window == nullptr ? disconnected : DISP_E_MEMBERNOTFOUND;
+}
+
+HRESULT AccessiblePrintArea::accLocation(long* left, long* top, long* width, long* height,
+                                         VARIANT child)
+{
+    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) {
+        return E_POINTER;
+    }
+    *left = *top = *width = *height = 0;
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    const Kind kind = childOf(child).kind;
+    if (kind != Kind::Self && kind != Kind::Press) {
+        return E_INVALIDARG;
+    }
+    // The text, and each press's lines in it, lie in the client area.
+    RECT client{};
+    GetClientRect(m_window, &client);
+    MapWindowPoints(m_window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    *left = client.left;
+    *top = client.top;
+    *width = client.right - client.left;
+    *height = client.bottom - client.top;
+    return S_OK;
+}
+
+HRESULT AccessiblePrintArea::accNavigate(long direction, VARIANT start, VARIANT* end)
+{
+    if (end == nullptr) {
+        return E_POINTER;
+    }
+    VariantInit(end);
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    const Child from = childOf(start);
+    if (from.kind == Kind::None) {
+        return E_INVALIDARG;
+    }
+    const long count = childCount();
+    long target = 0;
+    if (from.kind == Kind::Self) {
+        if (direction == NAVDIR_FIRSTCHILD) {
+            target = 1;
+        } else if (direction == NAVDIR_LASTCHILD) {
+            target = count;
+        }
+    } else if (direction == NAVDIR_NEXT || direction == NAVDIR_DOWN) {
+        target = start.lVal + 1;
+    } else if (direction == NAVDIR_PREVIOUS || direction == NAVDIR_UP) {
+        target = start.lVal - 1;
+    }
+    if (target < 1 || target > count) {
+        return S_FALSE;
+    }
+    VARIANT child;
+    setNumber(&child, target);
+    if (childOf(child).kind == Kind::Control) {
+        IDispatch* object = nullptr;
+        if (get_accChild(child, &object) == S_OK) {
+            end->vt = VT_DISPATCH;
+            end->pdispVal = object;
+            return S_OK;
+        }
+    }
+    *end = child;
+    return S_OK;
+}
+
+HRESULT AccessiblePrintArea::accHitTest(long x, long y, VARIANT* child)
+{
+    if (child == nullptr) {
+        return E_POINTER;
+    }
+    VariantInit(child);
+    if (m_window == nullptr) {
+        return disconnected;
+    }
+    POINT point{x, y};
+    ScreenToClient(m_window, &point);
+    RECT client{};
+    GetClientRect(m_window, &client);
+    if (!PtInRect(&client, point)) {
+        return S_FALSE;
+    }
+    const HWND under = ChildWindowFromPointEx(m_window, point, CWP_SKIPINVISIBLE);
+    if (under != nullptr && under != m_window) {
+        IDispatch* object = nullptr;
+        if (AccessibleObjectFromWindow(under, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                                       reinterpret_cast<void**>(&object)) == S_OK) {
+            child->vt = VT_DISPATCH;
+            child->pdispVal = object;
+            return S_OK;
+        }
+    }
+    setNumber(child, CHILDID_SELF);
+    return S_OK;
+}
+
+HRESULT AccessiblePrintArea::accDoDefaultAction(VARIANT)
+{
+    return m_window == nullptr ? disconnected : DISP_E_MEMBERNOTFOUND;
+}
+
+HRESULT AccessiblePrintArea::put_accName(VARIANT, BSTR)
+{
+    return m_window == nullptr ? disconnected : E_NOTIMPL;
+}
+
+HRESULT AccessiblePrintArea::put_accValue(VARIANT, BSTR)
+{
+    return m_window == nullptr ? disconnected : E_NOTIMPL;
+}
+
+} // namespace win32

@@ -1,0 +1,178 @@
+#include "PressAnnouncer.h"
+
+#include <oleacc.h>
+#include <uiautomationcore.h>
+
+namespace win32 {
+namespace {
+
+// The values of UI Automation's NotificationKind and NotificationProcessing that a press uses:
+// an action the pupil took has completed, and every press is said in turn, none dropped for a
+// later one.
+constexpr int notificationActionCompleted = 2;
+constexpr int notificationProcessingAll = 2;
+constexpr PROPERTYID namePropertyId = 30005;
+constexpr PROPERTYID controlTypePropertyId = 30003;
+constexpr long textControlTypeId = 50020;
+
+BSTR stringOf(std::u16string_view text)
+{
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                             static_cast<UINT>(text.size()));
+}
+
+// The element a notification comes from: text named with the press's words, hosted by the
+// window, so that a reader knows which application it came from. It exists only to carry one
+// notification; UI Automation holds it as long as it needs to.
+class NotificationSource final : public IRawElementProviderSimple {
+public:
+    using HostProviderFromWindow = HRESULT(WINAPI*)(HWND window, void** provider);
+
+    NotificationSource(HWND window, HostProviderFromWindow hostProvider, BSTR words)
+        : m_window(window)
+        , m_hostProvider(hostProvider)
+        , m_words(words)
+    {
+    }
+    NotificationSource(const NotificationSource&) = delete;
+    NotificationSource& operator=(const NotificationSource&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override
+    {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        if (interfaceId == __uuidof(IUnknown) ||
+            interfaceId == __uuidof(IRawElementProviderSimple)) {
+            *object = static_cast<IRawElementProviderSimple*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override
+    {
+        return static_cast<ULONG>(InterlockedIncrement(&m_references));
+    }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const auto left = static_cast<ULONG>(InterlockedDecrement(&m_references));
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override
+    {
+        if (options == nullptr) {
+            return E_POINTER;
+        }
+        // Called on the window's thread, through COM, as the MSAA object is.
+        *options = static_cast<ProviderOptions>(ProviderOptions_ServerSideProvider |
+                                                ProviderOptions_UseComThreading);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** pattern) override
+    {
+        if (pattern == nullptr) {
+            return E_POINTER;
+        }
+        *pattern = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID property, VARIANT* value) override
+    {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        VariantInit(value);
+        if (property == namePropertyId) {
+            value->vt = VT_BSTR;
+            value->bstrVal = SysAllocStringLen(m_words, SysStringLen(m_words));
+        } else if (property == controlTypePropertyId) {
+            value->vt = VT_I4;
+            value->lVal = textControlTypeId;
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** host) override
+    {
+        if (host == nullptr) {
+            return E_POINTER;
+        }
+        *host = nullptr;
+        if (!IsWindow(m_window)) {
+            return S_OK;
+        }
+        return m_hostProvider(m_window, reinterpret_cast<void**>(host));
+    }
+
+private:
+    ~NotificationSource() { SysFreeString(m_words); }
+
+    LONG m_references = 1;
+    HWND m_window;
+    HostProviderFromWindow m_hostProvider;
+    BSTR m_words;
+};
+
+} // namespace
+
+PressAnnouncer::PressAnnouncer(HWND window)
+    : m_window(window)
+{
+    // Loaded from the system folder only, and never imported: the program must start on a
+    // Windows without it, and its absence only means no notification.
+    m_uiAutomation = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (m_uiAutomation == nullptr) {
+        return;
+    }
+    const auto raise = GetProcAddress(m_uiAutomation, "UiaRaiseNotificationEvent");
+    const auto host = GetProcAddress(m_uiAutomation, "UiaHostProviderFromHwnd");
+    if (raise == nullptr || host == nullptr) {
+        return;
+    }
+    m_raiseNotification = reinterpret_cast<RaiseNotification>(reinterpret_cast<void*>(raise));
+    m_hostProvider = reinterpret_cast<HostProviderFromWindow>(reinterpret_cast<void*>(host));
+}
+
+PressAnnouncer::~PressAnnouncer()
+{
+    if (m_uiAutomation != nullptr) {
+        FreeLibrary(m_uiAutomation);
+    }
+}
+
+bool PressAnnouncer::nvdaRunning()
+{
+    return FindWindowW(L"wxWindowClassNR", L"NVDA") != nullptr;
+}
+
+void PressAnnouncer::announce(long child, std::u16string_view words)
+{
+    if (words.empty()) {
+        return;
+    }
+    NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, m_window, OBJID_CLIENT, child);
+    if (canNotify() && !nvdaRunning()) {
+        notify(words);
+    }
+}
+
+void PressAnnouncer::notify(std::u16string_view words)
+{
+    BSTR said = stringOf(words);
+    BSTR activity = SysAllocString(L"array-elements.press");
+    if (said != nullptr && activity != nullptr) {
+        auto* source = new NotificationSource(m_window, m_hostProvider, stringOf(words));
+        m_raiseNotification(static_cast<IRawElementProviderSimple*>(source),
+                            notificationActionCompleted, notificationProcessingAll, said, activity);
+        source->Release();
+    }
+    SysFreeString(said);
+    SysFreeString(activity);
+}
+
+} // namespace win32

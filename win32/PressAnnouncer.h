@@ -1,0 +1,52 @@
+#pragma once
+
+#include <windows.h>
+#include <wtypes.h>
+
+#include <string_view>
+
+namespace win32 {
+
+// Tells the screen readers what a press printed, once, in words, without moving the focus off
+// the button. Two routes reach the readers, and each reader should hear a press only once:
+//
+// - an MSAA live-region change (EVENT_OBJECT_LIVEREGIONCHANGED) for the client area's press
+//   child, whose name is the press's words. NVDA speaks a live-region change by the object's
+//   name, for an MSAA object as for any other, and so does every MSAA client that handles it.
+// - a UI Automation notification with the same words, where the system has one (Windows 10
+//   1709 and later; resolved at run time, since older systems lack it). Narrator listens to
+//   UI Automation only and, the client area being no UI Automation live region, would say
+//   nothing of the MSAA event; JAWS speaks UI Automation notifications too.
+//
+// NVDA also speaks a UI Automation notification raised by the application it is in, whatever
+// the element, so with NVDA running both routes would be heard: the notification is left out
+// while NVDA's own window is there (the one its controller client and installer look for).
+class PressAnnouncer {
+public:
+    explicit PressAnnouncer(HWND window);
+    ~PressAnnouncer();
+    PressAnnouncer(const PressAnnouncer&) = delete;
+    PressAnnouncer& operator=(const PressAnnouncer&) = delete;
+
+    // `child` is the client area's child whose name is `words`.
+    void announce(long child, std::u16string_view words);
+
+    // Whether this system can raise UI Automation notifications at all.
+    [[nodiscard]] bool canNotify() const { return m_raiseNotification != nullptr; }
+    // NVDA hears the live-region change, and would hear a notification as well.
+    [[nodiscard]] static bool nvdaRunning();
+
+private:
+    using RaiseNotification = HRESULT(WINAPI*)(void* provider, int kind, int processing, BSTR words,
+                                               BSTR activity);
+    using HostProviderFromWindow = HRESULT(WINAPI*)(HWND window, void** provider);
+
+    void notify(std::u16string_view words);
+
+    HWND m_window;
+    HMODULE m_uiAutomation = nullptr;
+    RaiseNotification m_raiseNotification = nullptr;
+    HostProviderFromWindow m_hostProvider = nullptr;
+};
+
+} // namespace win32
