@@ -6,11 +6,6 @@
 namespace win32 {
 namespace {
 
-// The values of UI Automation's NotificationKind and NotificationProcessing that a press uses:
-// an action the pupil took has completed, and every press is said in turn, none dropped for a
-// later one.
-constexpr int notificationActionCompleted = 2;
-constexpr int notificationProcessingAll = 2;
 constexpr PROPERTYID namePropertyId = 30005;
 constexpr PROPERTYID controlTypePropertyId = 30003;
 constexpr long textControlTypeId = 50020;
@@ -26,7 +21,7 @@ BSTR stringOf(std::u16string_view text)
 // notification; UI Automation holds it as long as it needs to.
 class NotificationSource final : public IRawElementProviderSimple {
 public:
-    using HostProviderFromWindow = HRESULT(WINAPI*)(HWND window, void** provider);
+    using HostProviderFromWindow = PressAnnouncer::UiAutomation::HostProviderFromWindow;
 
     NotificationSource(HWND window, HostProviderFromWindow hostProvider, BSTR words)
         : m_window(window)
@@ -125,23 +120,31 @@ PressAnnouncer::PressAnnouncer(HWND window)
 {
     // Loaded from the system folder only, and never imported: the program must start on a
     // Windows without it, and its absence only means no notification.
-    m_uiAutomation = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (m_uiAutomation == nullptr) {
+    m_library = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (m_library == nullptr) {
         return;
     }
-    const auto raise = GetProcAddress(m_uiAutomation, "UiaRaiseNotificationEvent");
-    const auto host = GetProcAddress(m_uiAutomation, "UiaHostProviderFromHwnd");
+    const auto raise = GetProcAddress(m_library, "UiaRaiseNotificationEvent");
+    const auto host = GetProcAddress(m_library, "UiaHostProviderFromHwnd");
     if (raise == nullptr || host == nullptr) {
         return;
     }
-    m_raiseNotification = reinterpret_cast<RaiseNotification>(reinterpret_cast<void*>(raise));
-    m_hostProvider = reinterpret_cast<HostProviderFromWindow>(reinterpret_cast<void*>(host));
+    m_uiAutomation.raiseNotification =
+        reinterpret_cast<UiAutomation::RaiseNotification>(reinterpret_cast<void*>(raise));
+    m_uiAutomation.hostProvider =
+        reinterpret_cast<UiAutomation::HostProviderFromWindow>(reinterpret_cast<void*>(host));
+}
+
+PressAnnouncer::PressAnnouncer(HWND window, UiAutomation uiAutomation)
+    : m_window(window)
+    , m_uiAutomation(uiAutomation)
+{
 }
 
 PressAnnouncer::~PressAnnouncer()
 {
-    if (m_uiAutomation != nullptr) {
-        FreeLibrary(m_uiAutomation);
+    if (m_library != nullptr) {
+        FreeLibrary(m_library);
     }
 }
 
@@ -166,9 +169,11 @@ void PressAnnouncer::notify(std::u16string_view words)
     BSTR said = stringOf(words);
     BSTR activity = SysAllocString(L"array-elements.press");
     if (said != nullptr && activity != nullptr) {
-        auto* source = new NotificationSource(m_window, m_hostProvider, stringOf(words));
-        m_raiseNotification(static_cast<IRawElementProviderSimple*>(source),
-                            notificationActionCompleted, notificationProcessingAll, said, activity);
+        auto* source =
+            new NotificationSource(m_window, m_uiAutomation.hostProvider, stringOf(words));
+        m_uiAutomation.raiseNotification(static_cast<IRawElementProviderSimple*>(source),
+                                         notificationActionCompleted, notificationProcessingAll,
+                                         said, activity);
         source->Release();
     }
     SysFreeString(said);

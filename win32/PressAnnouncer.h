@@ -23,7 +23,25 @@ namespace win32 {
 // while NVDA's own window is there (the one its controller client and installer look for).
 class PressAnnouncer {
 public:
+    // UI Automation's two calls that a notification takes, as uiautomationcore.dll exports them
+    // (UiaRaiseNotificationEvent and UiaHostProviderFromHwnd); none where it has no such call.
+    struct UiAutomation {
+        using RaiseNotification = HRESULT(WINAPI*)(void* provider, int kind, int processing,
+                                                   BSTR words, BSTR activity);
+        using HostProviderFromWindow = HRESULT(WINAPI*)(HWND window, void** provider);
+
+        RaiseNotification raiseNotification = nullptr;
+        HostProviderFromWindow hostProvider = nullptr;
+    };
+    // The notification's kind and processing, as UI Automation numbers them: an action the
+    // pupil took has completed, and every press is said in turn, none dropped for a later one.
+    static constexpr int notificationActionCompleted = 2;
+    static constexpr int notificationProcessingAll = 2;
+
+    // With the system's UI Automation, if it has notifications.
     explicit PressAnnouncer(HWND window);
+    // With these calls in place of the system's.
+    PressAnnouncer(HWND window, UiAutomation uiAutomation);
     ~PressAnnouncer();
     PressAnnouncer(const PressAnnouncer&) = delete;
     PressAnnouncer& operator=(const PressAnnouncer&) = delete;
@@ -32,21 +50,20 @@ public:
     void announce(long child, std::u16string_view words);
 
     // Whether this system can raise UI Automation notifications at all.
-    [[nodiscard]] bool canNotify() const { return m_raiseNotification != nullptr; }
+    [[nodiscard]] bool canNotify() const
+    {
+        return m_uiAutomation.raiseNotification != nullptr &&
+               m_uiAutomation.hostProvider != nullptr;
+    }
     // NVDA hears the live-region change, and would hear a notification as well.
     [[nodiscard]] static bool nvdaRunning();
 
 private:
-    using RaiseNotification = HRESULT(WINAPI*)(void* provider, int kind, int processing, BSTR words,
-                                               BSTR activity);
-    using HostProviderFromWindow = HRESULT(WINAPI*)(HWND window, void** provider);
-
     void notify(std::u16string_view words);
 
     HWND m_window;
-    HMODULE m_uiAutomation = nullptr;
-    RaiseNotification m_raiseNotification = nullptr;
-    HostProviderFromWindow m_hostProvider = nullptr;
+    HMODULE m_library = nullptr;
+    UiAutomation m_uiAutomation;
 };
 
 } // namespace win32

@@ -4,6 +4,7 @@
 
 #include "ButtonFace.h"
 #include "FormWindow.h"
+#include "PressAnnouncer.h"
 #include "RecordingSurface.h"
 #include "TableRow.h"
 #include "WindowDefaults.h"
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <oleacc.h>
+#include <uiautomationcore.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -563,5 +567,327 @@ TEST(Win32StartUpTest, theDefaultFaceResolvesToOneWithCyrillic)
     EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}), 0)
         << "letters the face has no glyph for";
 }
+
+// What a screen reader is told of each press, seen from inside the program: the live-region
+// changes a press raises, with the state of the window and the object's name at that moment.
+// The hook is out of context, as NVDA's and JAWS's are when they are not injected.
+class LiveRegionChanges {
+public:
+    LiveRegionChanges()
+    {
+        heard.clear();
+        m_hook = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                                 nullptr, onEvent, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~LiveRegionChanges() { UnhookWinEvent(m_hook); }
+    LiveRegionChanges(const LiveRegionChanges&) = delete;
+    LiveRegionChanges& operator=(const LiveRegionChanges&) = delete;
+
+    struct Change {
+        LONG object = 0;
+        LONG child = 0;
+        bool paintedBefore = false;
+        std::wstring name;
+    };
+    static inline std::vector<Change> heard;
+
+private:
+    static void CALLBACK onEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                                 DWORD)
+    {
+        Change change{object, child, GetUpdateRect(window, nullptr, FALSE) == FALSE, {}};
+        IAccessible* accessible = nullptr;
+        VARIANT which;
+        VariantInit(&which);
+        if (AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
+                                      &accessible, &which) == S_OK) {
+            BSTR name = nullptr;
+            accessible->get_accName(which, &name);
+            change.name = name == nullptr ? L"" : std::wstring(name, SysStringLen(name));
+            SysFreeString(name);
+            accessible->Release();
+        }
+        heard.push_back(std::move(change));
+    }
+
+    HWINEVENTHOOK m_hook = nullptr;
+};
+
+// The client area's accessible object, as a reader gets it from the window.
+struct ClientObject {
+    explicit ClientObject(HWND window)
+    {
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&object));
+    }
+    ~ClientObject()
+    {
+        if (object != nullptr) {
+            object->Release();
+        }
+    }
+    ClientObject(const ClientObject&) = delete;
+    ClientObject& operator=(const ClientObject&) = delete;
+
+    [[nodiscard]] long childCount() const
+    {
+        long count = -1;
+        object->get_accChildCount(&count);
+        return count;
+    }
+    [[nodiscard]] std::wstring name(long child) const
+    {
+        BSTR text = nullptr;
+        object->get_accName(childVariant(child), &text);
+        std::wstring copy = text == nullptr ? L"" : std::wstring(text, SysStringLen(text));
+        SysFreeString(text);
+        return copy;
+    }
+    [[nodiscard]] std::wstring value() const
+    {
+        BSTR text = nullptr;
+        object->get_accValue(childVariant(CHILDID_SELF), &text);
+        std::wstring copy = text == nullptr ? L"" : std::wstring(text, SysStringLen(text));
+        SysFreeString(text);
+        return copy;
+    }
+    [[nodiscard]] long number(HRESULT (STDMETHODCALLTYPE IAccessible::*property)(VARIANT, VARIANT*),
+                              long child) const
+    {
+        VARIANT result;
+        VariantInit(&result);
+        (object->*property)(childVariant(child), &result);
+        return result.vt == VT_I4 ? result.lVal : -1;
+    }
+    static VARIANT childVariant(long child)
+    {
+        VARIANT variant;
+        VariantInit(&variant);
+        variant.vt = VT_I4;
+        variant.lVal = child;
+        return variant;
+    }
+
+    IAccessible* object = nullptr;
+};
+
+std::vector<float> valuesForPresses(const std::vector<std::vector<int>>& presses)
+{
+    std::vector<float> values;
+    for (const std::vector<int>& elements : presses) {
+        const std::vector<float> press = randomValuesFor(elements);
+        values.insert(values.end(), press.begin(), press.end());
+    }
+    return values;
+}
+
+const std::vector<int> allOnes(15, 1);
+
+TEST_F(Win32WindowTest, eachPressRaisesOneLiveRegionChangeNamedWithItsWordsOnceItIsPainted)
+{
+    makeWindow(valuesForPresses({mixedElements, allOnes}));
+    const LiveRegionChanges changes;
+    click();
+    click();
+
+    const auto& heard = LiveRegionChanges::heard;
+    ASSERT_EQ(heard.size(), 2U);
+    const ClientObject client(m_window->handle());
+    for (std::size_t press = 0; press < heard.size(); ++press) {
+        SCOPED_TRACE(testing::Message() << "press " << press + 1);
+        EXPECT_EQ(heard[press].object, OBJID_CLIENT);
+        EXPECT_EQ(heard[press].child, static_cast<LONG>(press + 1));
+        EXPECT_TRUE(heard[press].paintedBefore) << "announced before its lines were painted";
+        EXPECT_EQ(heard[press].name, client.name(static_cast<long>(press + 1)));
+    }
+    EXPECT_EQ(heard[0].name.rfind(L"Элементы массива: 12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, "
+                                  L"13, 2, 4, 15. Чётные элементы: 12, 14, 16, 18, 10, 20, 2, 4.",
+                                  0),
+              0U);
+    EXPECT_EQ(heard[1].name.rfind(L"Элементы массива: 1, 1, 1", 0), 0U);
+    EXPECT_NE(heard[1].name.find(L"Чётных элементов нет."), std::wstring::npos);
+}
+
+TEST_F(Win32WindowTest, theClientAreaIsReadOnlyTextOfEveryPrintedLineWithAChildForEachPress)
+{
+    makeWindow(valuesForPresses({mixedElements, allOnes}));
+    click();
+    click();
+
+    const ClientObject client(m_window->handle());
+    ASSERT_NE(client.object, nullptr);
+    EXPECT_EQ(client.number(&IAccessible::get_accRole, CHILDID_SELF), ROLE_SYSTEM_TEXT);
+    EXPECT_NE(client.number(&IAccessible::get_accState, CHILDID_SELF) & STATE_SYSTEM_READONLY, 0);
+    const std::u16string_view kept = m_window->printSurface().keptText();
+    EXPECT_EQ(client.value(), std::wstring(kept.begin(), kept.end()));
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), u'\n'), 12);
+    // Two presses, then the button, which stays the system's own object.
+    EXPECT_EQ(client.childCount(), 3);
+    for (const long press : {1L, 2L}) {
+        EXPECT_EQ(client.number(&IAccessible::get_accRole, press), ROLE_SYSTEM_STATICTEXT);
+        EXPECT_FALSE(client.name(press).empty());
+    }
+    EXPECT_NE(client.name(1), client.name(2));
+}
+
+// Past the lowest line ever kept, presses keep no lines, and their children would grow without
+// end: only the latest of them is kept, as the last press child.
+TEST_F(Win32WindowTest, pressesPastTheKeptTextKeepOnlyTheLatestChild)
+{
+    constexpr int presses = 80;
+    std::vector<std::vector<int>> elements;
+    for (int press = 0; press < presses; ++press) {
+        elements.push_back(press % 2 == 0 ? mixedElements : allOnes);
+    }
+    makeWindow(valuesForPresses(elements));
+    const LiveRegionChanges changes;
+    int keptPresses = 0;
+    for (int press = 0; press < presses; ++press) {
+        const std::size_t before = m_window->printSurface().keptText().size();
+        click();
+        keptPresses += m_window->printSurface().keptText().size() > before ? 1 : 0;
+    }
+    ASSERT_LT(keptPresses, presses - 2) << "the test needs presses past the kept text";
+
+    const ClientObject client(m_window->handle());
+    EXPECT_EQ(client.childCount(), keptPresses + 1 + 1);
+    ASSERT_EQ(LiveRegionChanges::heard.size(), static_cast<std::size_t>(presses));
+    EXPECT_EQ(LiveRegionChanges::heard.back().child, keptPresses + 1);
+    EXPECT_EQ(client.name(keptPresses + 1), LiveRegionChanges::heard.back().name);
+    EXPECT_EQ(client.name(keptPresses),
+              LiveRegionChanges::heard[static_cast<std::size_t>(keptPresses) - 1].name);
+}
+
+TEST_F(Win32WindowTest, aReaderHoldingTheObjectAfterTheWindowIsGoneIsToldItIsDisconnected)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    click();
+    IAccessible* held = nullptr;
+    {
+        const ClientObject client(m_window->handle());
+        ASSERT_NE(client.object, nullptr);
+        held = client.object;
+        held->AddRef();
+    }
+    m_window.reset();
+
+    long count = 0;
+    EXPECT_EQ(held->get_accChildCount(&count), RPC_E_DISCONNECTED);
+    BSTR value = nullptr;
+    EXPECT_EQ(held->get_accValue(ClientObject::childVariant(CHILDID_SELF), &value),
+              RPC_E_DISCONNECTED);
+    held->Release();
+}
+
+// Wine has no UI Automation notifications, so the announcer is given recording stand-ins for
+// the two calls, and tells what it raised and on what.
+struct RecordedNotification {
+    int kind = 0;
+    int processing = 0;
+    std::wstring words;
+    std::wstring sourceName;
+    HWND host = nullptr;
+};
+
+struct NotificationRecorder {
+    static inline std::vector<RecordedNotification> raised;
+    static inline HWND hostAskedFor = nullptr;
+
+    static HRESULT WINAPI raise(void* provider, int kind, int processing, BSTR words, BSTR)
+    {
+        auto* source = static_cast<IRawElementProviderSimple*>(provider);
+        RecordedNotification notification{
+            kind, processing, std::wstring(words, SysStringLen(words)), {}, nullptr};
+        VARIANT name;
+        VariantInit(&name);
+        if (source->GetPropertyValue(30005, &name) == S_OK && name.vt == VT_BSTR) {
+            notification.sourceName = std::wstring(name.bstrVal, SysStringLen(name.bstrVal));
+        }
+        VariantClear(&name);
+        IRawElementProviderSimple* host = nullptr;
+        hostAskedFor = nullptr;
+        source->get_HostRawElementProvider(&host);
+        notification.host = hostAskedFor;
+        raised.push_back(std::move(notification));
+        return S_OK;
+    }
+    static HRESULT WINAPI hostProvider(HWND window, void** provider)
+    {
+        hostAskedFor = window;
+        *provider = nullptr;
+        return S_OK;
+    }
+};
+
+// NVDA's own hidden window, as NVDA keeps one while it runs.
+class NvdaWindow {
+public:
+    NvdaWindow()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"wxWindowClassNR";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowW(L"wxWindowClassNR", L"NVDA", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ~NvdaWindow() { DestroyWindow(m_window); }
+    NvdaWindow(const NvdaWindow&) = delete;
+    NvdaWindow& operator=(const NvdaWindow&) = delete;
+
+private:
+    HWND m_window = nullptr;
+};
+
+struct AnnouncementCase : testing_support::TableRow {
+    bool nvdaRunning = false;
+    std::size_t notifications = 0;
+};
+
+class AnnouncementTest : public testing::TestWithParam<AnnouncementCase> {};
+
+// Every reader hears a press once: the live-region change always, the notification only where
+// NVDA, which would speak both, is not running.
+TEST_P(AnnouncementTest, raisesOneLiveRegionChangeAndANotificationUnlessNvdaHearsBoth)
+{
+    const HWND window = CreateWindowW(L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    std::unique_ptr<NvdaWindow> nvda;
+    if (GetParam().nvdaRunning) {
+        nvda = std::make_unique<NvdaWindow>();
+    }
+    EXPECT_EQ(win32::PressAnnouncer::nvdaRunning(), GetParam().nvdaRunning);
+    NotificationRecorder::raised.clear();
+    const LiveRegionChanges changes;
+    win32::PressAnnouncer announcer(
+        window, {NotificationRecorder::raise, NotificationRecorder::hostProvider});
+    ASSERT_TRUE(announcer.canNotify());
+
+    announcer.announce(3, u"Сумма всех элементов = 64.");
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+
+    ASSERT_EQ(LiveRegionChanges::heard.size(), 1U);
+    EXPECT_EQ(LiveRegionChanges::heard[0].object, OBJID_CLIENT);
+    EXPECT_EQ(LiveRegionChanges::heard[0].child, 3);
+    const auto& raised = NotificationRecorder::raised;
+    ASSERT_EQ(raised.size(), GetParam().notifications);
+    for (const RecordedNotification& notification : raised) {
+        EXPECT_EQ(notification.words, L"Сумма всех элементов = 64.");
+        EXPECT_EQ(notification.sourceName, notification.words);
+        EXPECT_EQ(notification.host, window) << "the source is not hosted by the window";
+        EXPECT_EQ(notification.kind, win32::PressAnnouncer::notificationActionCompleted);
+        EXPECT_EQ(notification.processing, win32::PressAnnouncer::notificationProcessingAll);
+    }
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(PressAnnouncer, AnnouncementTest,
+                         testing::Values(AnnouncementCase{{"withoutNvda"}, false, 1},
+                                         AnnouncementCase{{"withNvda"}, true, 0}),
+                         testing_support::rowName);
 
 } // namespace
