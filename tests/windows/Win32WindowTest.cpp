@@ -779,6 +779,20 @@ TEST_F(Win32WindowTest, aReaderHoldingTheObjectAfterTheWindowIsGoneIsToldItIsDis
     held->Release();
 }
 
+// Readers reach the client area's object through COM, so the window's thread is a
+// single-threaded OLE apartment while the window lives, and is left again once it is gone.
+TEST_F(Win32WindowTest, theWindowsThreadIsAnOleApartmentWhileTheWindowLives)
+{
+    makeWindow({});
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
+    m_window.reset();
+    const HRESULT afterwards = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(afterwards, S_OK);
+    if (SUCCEEDED(afterwards)) {
+        CoUninitialize();
+    }
+}
+
 // Wine has no UI Automation notifications, so the announcer is given recording stand-ins for
 // the two calls, and tells what it raised and on what.
 struct RecordedNotification {
