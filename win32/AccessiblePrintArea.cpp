@@ -101,13 +101,12 @@ HRESULT AccessiblePrintArea::QueryInterface(REFIID interfaceId, void** object)
 
 ULONG AccessiblePrintArea::AddRef()
 {
-    return static_cast<ULONG>(InterlockedIncrement(reinterpret_cast<LONG*>(&m_references)));
+    return static_cast<ULONG>(InterlockedIncrement(&m_references));
 }
 
 ULONG AccessiblePrintArea::Release()
 {
-    const auto left =
-        static_cast<ULONG>(InterlockedDecrement(reinterpret_cast<LONG*>(&m_references)));
+    const auto left = static_cast<ULONG>(InterlockedDecrement(&m_references));
     if (left == 0) {
         delete this;
     }
@@ -202,9 +201,16 @@ HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
     }
     const Child found = childOf(child);
     switch (found.kind) {
-    case Kind::Self:
-        // The window's caption already names it; the text object is known by its role.
-        return S_FALSE;
+    case Kind::Self: {
+        // Named as the system names a client area: by its window's caption.
+        const int length = GetWindowTextLengthW(m_window);
+        *name = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+        if (*name == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        GetWindowTextW(m_window, *name, length + 1);
+        return S_OK;
+    }
     case Kind::Press:
         *name = stringOf(m_presses[found.index]);
         return *name == nullptr ? E_OUTOFMEMORY : S_OK;

@@ -84,7 +84,7 @@ private:
     [[nodiscard]] std::vector<HWND> controls() const;
     [[nodiscard]] long childCount() const;
 
-    ULONG m_references = 1;
+    LONG m_references = 1;
     HWND m_window;
     const form::PrintedText* m_text;
     std::vector<std::u16string> m_presses;

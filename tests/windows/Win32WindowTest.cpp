@@ -716,6 +716,7 @@ TEST_F(Win32WindowTest, theClientAreaIsReadOnlyTextOfEveryPrintedLineWithAChildF
 
     const ClientObject client(m_window->handle());
     ASSERT_NE(client.object, nullptr);
+    EXPECT_EQ(client.name(CHILDID_SELF), L"Работа с элементами массива");
     EXPECT_EQ(client.number(&IAccessible::get_accRole, CHILDID_SELF), ROLE_SYSTEM_TEXT);
     EXPECT_NE(client.number(&IAccessible::get_accState, CHILDID_SELF) & STATE_SYSTEM_READONLY, 0);
     const std::u16string_view kept = m_window->printSurface().keptText();
