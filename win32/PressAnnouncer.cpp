@@ -118,6 +118,25 @@ private:
 PressAnnouncer::PressAnnouncer(HWND window)
     : m_window(window)
 {
+}
+
+PressAnnouncer::PressAnnouncer(HWND window, UiAutomation uiAutomation)
+    : m_window(window)
+    , m_lookedUp(true)
+    , m_uiAutomation(uiAutomation)
+{
+}
+
+PressAnnouncer::~PressAnnouncer()
+{
+    if (m_library != nullptr) {
+        FreeLibrary(m_library);
+    }
+}
+
+void PressAnnouncer::lookUpUiAutomation()
+{
+    m_lookedUp = true;
     // Loaded from the system folder only, and never imported: the program must start on a
     // Windows without it, and its absence only means no notification.
     m_library = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
@@ -135,19 +154,6 @@ PressAnnouncer::PressAnnouncer(HWND window)
         reinterpret_cast<UiAutomation::HostProviderFromWindow>(reinterpret_cast<void*>(host));
 }
 
-PressAnnouncer::PressAnnouncer(HWND window, UiAutomation uiAutomation)
-    : m_window(window)
-    , m_uiAutomation(uiAutomation)
-{
-}
-
-PressAnnouncer::~PressAnnouncer()
-{
-    if (m_library != nullptr) {
-        FreeLibrary(m_library);
-    }
-}
-
 bool PressAnnouncer::nvdaRunning()
 {
     return FindWindowW(L"wxWindowClassNR", L"NVDA") != nullptr;
@@ -159,7 +165,13 @@ void PressAnnouncer::announce(long child, std::u16string_view words)
         return;
     }
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, m_window, OBJID_CLIENT, child);
-    if (canNotify() && !nvdaRunning()) {
+    if (nvdaRunning()) {
+        return;
+    }
+    if (!m_lookedUp) {
+        lookUpUiAutomation();
+    }
+    if (canNotify()) {
         notify(words);
     }
 }

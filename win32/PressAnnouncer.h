@@ -38,7 +38,8 @@ public:
     static constexpr int notificationActionCompleted = 2;
     static constexpr int notificationProcessingAll = 2;
 
-    // With the system's UI Automation, if it has notifications.
+    // With the system's UI Automation, if it has notifications: looked up at the first press
+    // that needs it, so that a start-up never pays for loading it.
     explicit PressAnnouncer(HWND window);
     // With these calls in place of the system's.
     PressAnnouncer(HWND window, UiAutomation uiAutomation);
@@ -49,7 +50,7 @@ public:
     // `child` is the client area's child whose name is `words`.
     void announce(long child, std::u16string_view words);
 
-    // Whether this system can raise UI Automation notifications at all.
+    // Whether UI Automation notifications can be raised, as far as looked up yet.
     [[nodiscard]] bool canNotify() const
     {
         return m_uiAutomation.raiseNotification != nullptr &&
@@ -59,9 +60,11 @@ public:
     [[nodiscard]] static bool nvdaRunning();
 
 private:
+    void lookUpUiAutomation();
     void notify(std::u16string_view words);
 
     HWND m_window;
+    bool m_lookedUp = false;
     HMODULE m_library = nullptr;
     UiAutomation m_uiAutomation;
 };
