@@ -12,7 +12,7 @@ namespace win32 {
 //
 // - an MSAA live-region change (EVENT_OBJECT_LIVEREGIONCHANGED) for the client area's press
 //   child, whose name is the press's words. NVDA speaks a live-region change by the object's
-//   name, for an MSAA object as for any other, and so does every MSAA client that handles it.
+//   name, for an MSAA object as for any other.
 // - a UI Automation notification with the same words, where the system has one (Windows 10
 //   1709 and later; resolved at run time, since older systems lack it). Narrator listens to
 //   UI Automation only and, the client area being no UI Automation live region, would say
