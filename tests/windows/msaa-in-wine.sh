@@ -20,7 +20,7 @@ trap end_wine EXIT
 start_test_xvfb
 program=wine
 start_program "$exe"
-timeout 60 wine "$client" 2 >"$log" 2>"$work/client.log"
+timeout 60 wine "$client" 2 >"$log" 2>"$work/client.log" </dev/null
 client_status=$?
 cat "$log"
 [[ $client_status == 0 ]] || fail "the MSAA client failed (status $client_status): $(cat "$work/client.log")"
