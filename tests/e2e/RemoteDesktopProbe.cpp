@@ -96,6 +96,24 @@ BOOL decodeIntoMemory(freerdp* instance)
     return TRUE;
 }
 
+#if FREERDP_VERSION_MAJOR >= 3
+// Weston 14's session opens a clipboard channel and ends when the client has none; one is
+// announced, and whatever comes on it is taken and never read. FreeRDP 3 makes the list of
+// channels anew when it connects, and asks for them here.
+BOOL announceClipboard(freerdp* instance)
+{
+    CHANNEL_DEF clipboard{};
+    std::snprintf(clipboard.name, sizeof clipboard.name, "cliprdr");
+    clipboard.options = CHANNEL_OPTION_INITIALIZED | CHANNEL_OPTION_ENCRYPT_RDP |
+                        CHANNEL_OPTION_COMPRESS_RDP | CHANNEL_OPTION_SHOW_PROTOCOL;
+    rdpSettings* settings = instance->context->settings;
+    const UINT32 count = freerdp_settings_get_uint32(settings, FreeRDP_ChannelCount);
+    return freerdp_settings_set_pointer_array(settings, FreeRDP_ChannelDefArray, count,
+                                              &clipboard) &&
+           freerdp_settings_set_uint32(settings, FreeRDP_ChannelCount, count + 1);
+}
+#endif
+
 void freeDecoder(freerdp* instance)
 {
     gdi_free(instance);
@@ -198,6 +216,11 @@ public:
         // A US layout on an enhanced keyboard: weston maps the scancodes sent to the keys named.
         freerdp_settings_set_uint32(settings, FreeRDP_KeyboardLayout, 0x409);
         freerdp_settings_set_uint32(settings, FreeRDP_KeyboardType, 4);
+#if FREERDP_VERSION_MAJOR >= 3
+        m_instance->LoadChannels = announceClipboard;
+        m_instance->ReceiveChannelData = [](freerdp*, UINT16, const BYTE*, size_t, UINT32,
+                                            size_t) -> BOOL { return TRUE; };
+#endif
     }
     RemoteDesktop(const RemoteDesktop&) = delete;
     RemoteDesktop& operator=(const RemoteDesktop&) = delete;
