@@ -10,15 +10,18 @@ debian_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 case $debian_release in
 bookworm)
     freerdp_package=freerdp2-dev
+    liberation_package=fonts-liberation2
     ;;
 *)
     freerdp_package=freerdp3-dev
+    # Liberation 2 itself; fonts-liberation2 is only a transitional package that brings it.
+    liberation_package=fonts-liberation
     ;;
 esac
 
 # What building and running the program needs: the X client library it asks whether its
 # connection broke, and Qt's Wayland platform, so that it runs under a Wayland compositor too.
-program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland fonts-liberation2)
+program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package")
 # What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
 # CPack's DEB generator runs it with.
 package_packages=(dpkg-dev file)

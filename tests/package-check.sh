@@ -36,7 +36,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 
 # Depends, one package name a line, versions dropped.
 field Depends | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort >"$work/depends"
-for package in fonts-liberation2 qt6-wayland libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
+# Liberation 2 is fonts-liberation2 in Debian 12, fonts-liberation in Debian 13.
+grep -qx -e fonts-liberation2 -e fonts-liberation "$work/depends" ||
+    fail "Depends lacks the Liberation fonts: $(field Depends)"
+for package in qt6-wayland libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
     libstdc++6; do
     # Debian 13 renamed some libraries for its 64-bit time_t, libqt6core6 among them.
     grep -qx -e "$package" -e "${package}t64" "$work/depends" || fail "Depends lacks $package: $(field Depends)"
