@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs the package into a fresh, minimal Debian 12 root as a user would (apt install ./...deb),
-# checks that the program and everything it loads at run time came with it, then removes it and
-# checks that every file it brought is gone and that installing it made no file outside its own
-# list. Needs root, debootstrap and Debian's mirror; takes a minute or two, so it is no CTest test.
-# Usage: packaging/check-in-clean-debian.sh PACKAGE.deb [MIRROR]
+# Installs the package into a fresh, minimal Debian root of the release it was built for
+# (bookworm, Debian 12, or trixie, Debian 13) as a user would (apt install ./...deb), checks that
+# the program and everything it loads at run time came with it and that it starts with nothing on
+# standard error, then removes it and checks that every file it brought is gone and that
+# installing it made no file outside its own list. Last, that release's own lintian and
+# appstreamcli judge the package. Needs root, debootstrap and Debian's mirror; takes a few
+# minutes, so it is no CTest test.
+# Usage: packaging/check-in-clean-debian.sh PACKAGE.deb [RELEASE [MIRROR]]
 set -euo pipefail
 deb=$(realpath "$1")
-mirror=${2:-http://deb.debian.org/debian}
+release=${2:-bookworm}
+mirror=${3:-http://deb.debian.org/debian}
+case $release in
+bookworm) release_name="Debian 12" ;;
+trixie) release_name="Debian 13" ;;
+*) echo "unknown release $release: bookworm or trixie"; exit 2 ;;
+esac
 source "$(dirname "$0")/../scripts/common.sh"
 install_missing debootstrap
 
@@ -19,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log"; exit 1; }
 mount -t proc proc "$root/proc"
 cp "$deb" "$root/tmp/"
@@ -47,16 +56,22 @@ said=$(in_root array-elements --version) || fail "--version ended with $?"
 in_root sh -c 'ldd /usr/bin/array-elements | grep "not found"' && fail "libraries not found"
 # On Qt's offscreen platform the whole start-up runs, the window included, with no display; it
 # then waits for a press, so the timeout is the good end.
-status=0
+# Once in a UTF-8 locale and once with no locale at all, as a minimal container starts it.
 in_root mkdir -m 700 /tmp/runtime
-in_root timeout 5 env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime array-elements \
-    2>"$work/start.log" || status=$?
-[[ $status == 124 ]] || fail "the program ended with $status on start: $(cat "$work/start.log")"
-[[ ! -s $work/start.log ]] || fail "the program warned on start: $(cat "$work/start.log")"
+for locale in LANG=C.UTF-8 "-u LANG"; do
+    status=0
+    # shellcheck disable=SC2086 # the locale is one or two words for env
+    in_root timeout 5 env $locale QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime \
+        array-elements 2>"$work/start.log" || status=$?
+    [[ $status == 124 ]] || fail "the program ended with $status on start ($locale): $(cat "$work/start.log")"
+    [[ ! -s $work/start.log ]] || fail "the program warned on start ($locale): $(cat "$work/start.log")"
+done
 for plugin in platforms/libqwayland-generic.so platforms/libqxcb.so; do
     [[ -e $root/usr/lib/x86_64-linux-gnu/qt6/plugins/$plugin ]] || fail "no Qt plugin $plugin"
 done
-[[ -e $root/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf ]] ||
+# Liberation 2 is fonts-liberation2 in Debian 12 and fonts-liberation in Debian 13.
+[[ -e $root/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf ||
+    -e $root/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf ]] ||
     fail "Liberation Sans Bold is not installed"
 
 in_root dpkg -L array-elements | sort >"$work/list"
@@ -89,5 +104,20 @@ in_root dpkg-query -W -f='${Status}' array-elements 2>/dev/null | grep -q 'insta
 
 echo "install added $(comm -12 "$work/added" "$work/list" | wc -l) paths of dpkg -L and" \
     "$(comm -23 "$work/added" "$work/list" | wc -l) trigger caches; remove took them all away"
-[[ $failed == 0 ]] && echo "clean Debian 12: installs, starts and removes without a trace"
+
+# The release's own judges, installed only now that the root's snapshots are taken: lintian with
+# every tag it has, and the AppStream validator on the metainfo as installed.
+in_root apt-get install -y -q --no-install-recommends lintian appstream >"$work/judges.log" 2>&1 ||
+    { tail -n 30 "$work/judges.log"; exit 1; }
+in_root lintian --version
+in_root lintian --info --display-info --pedantic --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1 ||
+    true
+cat "$work/lintian.log"
+grep -q '^E: ' "$work/lintian.log" && fail "lintian found errors"
+grep -q '^W: ' "$work/lintian.log" && fail "lintian found warnings"
+in_root dpkg-deb --extract "$package" /tmp/extracted
+in_root sh -c 'appstreamcli validate --no-net --strict /tmp/extracted/usr/share/metainfo/*.metainfo.xml' ||
+    fail "appstreamcli validate --strict failed"
+
+[[ $failed == 0 ]] && echo "clean $release_name: installs, starts and removes without a trace; lintian and appstreamcli pass"
 exit $failed

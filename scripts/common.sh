@@ -4,9 +4,24 @@
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_jobs=$(nproc 2>/dev/null || echo 2)
 
+# The few packages whose names differ between Debian 12 (bookworm) and Debian 13 (trixie); the
+# lists below take them from here. Another release is treated as the newest one known.
+debian_release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
+case $debian_release in
+bookworm)
+    freerdp_package=freerdp2-dev
+    liberation_package=fonts-liberation2
+    ;;
+*)
+    freerdp_package=freerdp3-dev
+    # Liberation 2 itself; fonts-liberation2 is only a transitional package that brings it.
+    liberation_package=fonts-liberation
+    ;;
+esac
+
 # What building and running the program needs: the X client library it asks whether its
 # connection broke, and Qt's Wayland platform, so that it runs under a Wayland compositor too.
-program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland fonts-liberation2)
+program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package")
 # What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
 # CPack's DEB generator runs it with.
 package_packages=(dpkg-dev file)
@@ -14,14 +29,15 @@ package_packages=(dpkg-dev file)
 # .desktop checker; for the faults, X cookies, xkill, and the faces the program falls back on;
 # for the screen reader's side of AT-SPI the accessibility bus, a private D-Bus session, pyatspi;
 # for the package test what builds the package, the AppStream checker and groff for the manual
-# pages; for the Wayland end-to-end test weston, the FreeRDP library its probe is built on, and
-# openssl for the key weston's remote desktop backend wants; the X libraries of the end-to-end
+# pages; for the Wayland end-to-end test weston, the FreeRDP library its probe is built on (2 on
+# Debian 12, 3 on Debian 13, as each release's weston speaks), and openssl for the key weston's
+# remote desktop backend wants; the X libraries of the end-to-end
 # benchmark and its plain Xlib + Xft floor.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-file-utils
                xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
                at-spi2-core dbus python3-pyatspi
                "${package_packages[@]}" appstream groff-base
-               weston freerdp2-dev openssl
+               weston "$freerdp_package" openssl
                pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev)
 # What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads, and
 # GoogleTest's sources, which the Windows build compiles for its tests.

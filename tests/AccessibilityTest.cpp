@@ -1,3 +1,4 @@
+#include "EventWaits.h"
 #include "ExerciseWindow.h"
 #include "FormWindow.h"
 #include "RecordingSurface.h"
@@ -94,7 +95,7 @@ private slots:
         // Accessibility is live only where a screen reader runs (see with-screen-reader.sh), and
         // it comes up once the platform has found the accessibility bus. From then on the
         // events come here rather than to the bus.
-        QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no screen reader is running", 10'000);
+        WAIT_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no screen reader is running", 10'000);
         QAccessible::installUpdateHandler(recordInsertions);
     }
 

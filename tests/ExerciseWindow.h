@@ -27,7 +27,6 @@ inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSou
         form::parseFormDescription(form::storedDescription()), handlers);
     window->show();
     window->activateWindow();
-    QApplication::setActiveWindow(window.get());
     if (!QTest::qWaitForWindowActive(window.get())) {
         qWarning("the window did not become active");
     }

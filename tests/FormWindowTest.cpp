@@ -1,4 +1,5 @@
 #include "FormWindow.h"
+#include "EventWaits.h"
 #include "ExerciseWindow.h"
 #include "QtConversions.h"
 #include "RecordingSurface.h"
@@ -299,15 +300,15 @@ private slots:
 
         QTest::mouseClick(button, Qt::LeftButton);
         // The printed text is drawn in the same paint as a changed face would be.
-        QTRY_VERIFY(windowPaints.count > 0);
+        WAIT_VERIFY(windowPaints.count > 0);
         QCOMPARE(m_random->reseeds, 1);
         QCOMPARE(paints.count, 0);
 
         QTest::mousePress(button, Qt::LeftButton);
-        QTRY_COMPARE(paints.count, 1);
+        WAIT_COMPARE(paints.count, 1);
         QVERIFY(button->isDown());
         QTest::mouseRelease(button, Qt::LeftButton);
-        QTRY_COMPARE(paints.count, 2);
+        WAIT_COMPARE(paints.count, 2);
         QVERIFY(!button->isDown());
         QCOMPARE(m_random->reseeds, 2);
     }
@@ -333,7 +334,7 @@ private slots:
         PaintCounter windowPaints(window);
 
         button->click();
-        QTRY_VERIFY(windowPaints.count > 0);
+        WAIT_VERIFY(windowPaints.count > 0);
         QCOMPARE(paints.count, 0);
         QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
         QVERIFY(window.printSurface().printPosition().y > button->geometry().bottom());
@@ -567,7 +568,7 @@ private slots:
         QVERIFY(window.windowIcon().isNull());
 
         window.show();
-        QTRY_VERIFY(window.printArea().isPrepared(bold, u" 20"));
+        WAIT_VERIFY(window.printArea().isPrepared(bold, u" 20"));
         QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
         QVERIFY(!window.windowIcon().isNull());
         QCOMPARE(handlerRuns, 0);
@@ -580,7 +581,7 @@ private slots:
         const auto window = makeWindow({});
         PaintCounter paints(*window);
         window->resize(600, 400);
-        QTRY_COMPARE(paints.lastArea, QRect(599, 399, 1, 1));
+        WAIT_COMPARE(paints.lastArea, QRect(599, 399, 1, 1));
         const int settled = paints.count;
         for (int turn = 0; turn < 5; ++turn) {
             QApplication::processEvents();

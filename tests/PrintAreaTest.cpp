@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -70,7 +72,10 @@ private slots:
                                                 metrics.horizontalAdvance(QStringLiteral("=")));
         const std::array<PrintItem, 1> lineEnd{{{std::monostate{}, Separator::EndLine}}};
         surface.print(lineEnd);
-        QCOMPARE(surface.printPosition().y, qRound(metrics.lineSpacing()));
+        // The face's line spacing, but never less than the text is tall (Qt 6.8 gives Liberation
+        // Sans no leading, so its spacing is the text's height and would round below it).
+        QCOMPARE(surface.printPosition().y,
+                 std::max(qRound(metrics.lineSpacing()), qCeil(metrics.height())));
     }
 
     // Prepared or not, the same items print in the same place and look the same; only the
@@ -124,8 +129,8 @@ private slots:
                  qPrintable(testing_support::faceMissing(family)));
         std::vector<PrintItem> items;
         const auto add = [&items](exercise::PrintValue value) {
-            items.push_back({value, items.size() % 12 == 11 ? Separator::EndLine
-                                                            : Separator::StayOnLine});
+            items.push_back(
+                {value, items.size() % 12 == 11 ? Separator::EndLine : Separator::StayOnLine});
         };
         for (int sum = -105; sum <= 300; ++sum) {
             add(static_cast<std::int16_t>(sum));

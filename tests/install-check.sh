@@ -2,16 +2,17 @@
 # Installs the program into a scratch prefix as `cmake --install` would for a user, and checks
 # that a desktop finds it there: the program, its .desktop entry (valid, with its Russian name)
 # and its icon in the hicolor theme.
-# Usage: install-check.sh BUILD-DIR
+# Usage: install-check.sh BUILD-DIR APP-ID
 set -euo pipefail
-build=$1
+build=$1 app_id=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-entry=$prefix/share/applications/array-elements.desktop
+entry=$prefix/share/applications/$app_id.desktop
 for file in "$prefix/bin/array-elements" "$entry" \
-    "$prefix/share/icons/hicolor/scalable/apps/array-elements.svg" \
-    "$prefix/share/icons/hicolor/64x64/apps/array-elements.png"; do
+    "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
+    "$prefix/share/icons/hicolor/64x64/apps/$app_id.png" \
+    "$prefix/share/doc/array-elements/copyright"; do
     [[ -e $file ]] || { echo "not installed: ${file#"$prefix"/}"; exit 1; }
 done
 [[ -x $prefix/bin/array-elements ]] || { echo "the program is not executable"; exit 1; }

@@ -4,11 +4,11 @@
 # libraries from dpkg-shlibdeps, the face and Qt's Wayland platform by name), no maintainer
 # scripts that could leave files behind, exactly the files a desktop needs and nothing more, and
 # those files valid: the desktop entry, the AppStream metainfo, the icons' sizes, the manual
-# pages, and the packaged program's own version. Neither the packaged program nor the build
-# tree's has a library search path of its own.
-# Usage: package-check.sh BUILD-DIR VERSION
+# pages, the copyright file and changelog Debian asks for, and the packaged program's own version.
+# Neither the packaged program nor the build tree's has a library search path of its own.
+# Usage: package-check.sh BUILD-DIR VERSION APP-ID
 set -euo pipefail
-build=$1 version=$2
+build=$1 version=$2 app_id=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -36,9 +36,13 @@ field() { dpkg-deb --field "$deb" "$1"; }
 
 # Depends, one package name a line, versions dropped.
 field Depends | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort >"$work/depends"
-for package in fonts-liberation2 qt6-wayland libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
+# Liberation 2 is fonts-liberation2 in Debian 12, fonts-liberation in Debian 13.
+grep -qx -e fonts-liberation2 -e fonts-liberation "$work/depends" ||
+    fail "Depends lacks the Liberation fonts: $(field Depends)"
+for package in qt6-wayland libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
     libstdc++6; do
-    grep -qx "$package" "$work/depends" || fail "Depends lacks $package: $(field Depends)"
+    # Debian 13 renamed some libraries for its 64-bit time_t, libqt6core6 among them.
+    grep -qx -e "$package" -e "${package}t64" "$work/depends" || fail "Depends lacks $package: $(field Depends)"
 done
 # The libraries carry the version shlibdeps found in the symbols the binary uses.
 [[ $(field Depends) =~ libqt6widgets6\ \(\>=\ 6\. ]] || fail "Qt Widgets without a version: $(field Depends)"
@@ -52,17 +56,20 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort >
 dpkg-deb --contents "$deb" >"$work/contents"
 awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$work/contents" | sort >"$work/files"
 icons=/usr/share/icons/hicolor
+doc=/usr/share/doc/array-elements
 sort >"$work/expected" <<EOF
 /usr/bin/array-elements
-/usr/share/applications/array-elements.desktop
-/usr/share/metainfo/array-elements.metainfo.xml
-$icons/48x48/apps/array-elements.png
-$icons/64x64/apps/array-elements.png
-$icons/128x128/apps/array-elements.png
-$icons/256x256/apps/array-elements.png
-$icons/scalable/apps/array-elements.svg
+/usr/share/applications/$app_id.desktop
+/usr/share/metainfo/$app_id.metainfo.xml
+$icons/48x48/apps/$app_id.png
+$icons/64x64/apps/$app_id.png
+$icons/128x128/apps/$app_id.png
+$icons/256x256/apps/$app_id.png
+$icons/scalable/apps/$app_id.svg
 /usr/share/man/man1/array-elements.1.gz
 /usr/share/man/ru/man1/array-elements.1.gz
+$doc/copyright
+$doc/changelog.gz
 EOF
 diff -u "$work/expected" "$work/files" >"$work/files.diff" ||
     fail "the package's files, expected and packaged:$(echo; cat "$work/files.diff")"
@@ -83,20 +90,24 @@ for program in "$root/usr/bin/array-elements" "$build/window/array-elements"; do
     [[ -z $search_path ]] || fail "$program has a library search path of its own: $search_path"
 done
 
-entry=$root/usr/share/applications/array-elements.desktop
+entry=$root/usr/share/applications/$app_id.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate found faults"
 icon=$(sed -n 's/^Icon=//p' "$entry")
+[[ $icon == "$app_id" ]] || fail "the entry's Icon=$icon is not named $app_id"
 [[ -e $root$icons/scalable/apps/$icon.svg ]] || fail "the entry's Icon=$icon is not in the package"
+# On X11 the desktop joins the window to this entry by its WM_CLASS, which Qt makes of the
+# command's name and the application's (see the X end-to-end tests, which find it by that class).
+[[ $(sed -n 's/^StartupWMClass=//p' "$entry") == array-elements ]] ||
+    fail "the entry's StartupWMClass is not array-elements: $(grep StartupWMClass "$entry")"
 
-# Its id is the desktop entry's name without .desktop, which is also the Wayland app id, so
-# AppStream's wish for a reverse-domain id without a hyphen is knowingly not met; --strict fails on
-# every other issue, warnings and infos alike.
-metainfo=$root/usr/share/metainfo/array-elements.metainfo.xml
-appstreamcli validate --no-net --strict \
-    --override=cid-desktopapp-is-not-rdns=pedantic,cid-contains-hyphen=pedantic "$metainfo" \
-    >"$work/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream.log")"
-grep -qF '<launchable type="desktop-id">array-elements.desktop</launchable>' "$metainfo" ||
-    fail "the metainfo does not launch array-elements.desktop"
+# --strict fails on every issue, warnings and infos alike, and nothing is overridden.
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --no-net --strict "$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli validate: $(cat "$work/appstream.log")"
+grep -qF "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
+grep -qF "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $app_id.desktop"
+grep -qF "<project_license>MIT</project_license>" "$metainfo" || fail "the metainfo's licence is not MIT"
 # What a software centre shows, in English and in Russian.
 for element in name summary p; do
     grep -q "<$element>" "$metainfo" || fail "the metainfo has no English <$element>"
@@ -107,7 +118,7 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' 
 
 # A PNG's width and height are the two big-endian words after its signature and chunk header.
 for size in 48 64 128 256; do
-    png=$root$icons/${size}x${size}/apps/array-elements.png
+    png=$root$icons/${size}x${size}/apps/$app_id.png
     read -r -a bytes < <(od -An -tu1 -j16 -N8 "$png")
     width=$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))
     height=$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))
@@ -121,6 +132,22 @@ for page in usr/share/man/man1/array-elements.1.gz usr/share/man/ru/man1/array-e
     [[ -z $warnings ]] || fail "$page: $warnings"
     zgrep -qF "array-elements $version" "$root/$page" || fail "$page does not give version $version"
 done
+
+# Debian's machine-readable copyright file, with the licence's own text, and a changelog whose
+# newest entry is this version.
+copyright=$root$doc/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in Debian's machine-readable format: $(head -n 1 "$copyright")"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat licence"
+grep -qF ' Permission is hereby granted, free of charge,' "$copyright" ||
+    fail "the copyright file lacks the licence's text"
+grep -qx ' THE SOFTWARE IS PROVIDED "AS IS", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR' "$copyright" ||
+    fail "the copyright file lacks the licence's last paragraph"
+# Every line of a paragraph's text is indented, and an empty line is " ."
+awk 'BEGIN { body = 0 } /^License: Expat$/ { body = 1; next } body && !/^ / && !/^$/ { print }' \
+    "$copyright" | grep . && fail "licence text lines that are not indented"
+changelog=$(zcat "$root$doc/changelog.gz" | head -n 1)
+[[ $changelog == "array-elements ($version) "* ]] || fail "the changelog's newest entry is: $changelog"
 
 said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/array-elements" --version)
 [[ $said == "array-elements $version" ]] || fail "the packaged program says '$said'"

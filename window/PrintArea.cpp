@@ -175,7 +175,13 @@ double PrintArea::advance(std::u16string_view text, const form::Font& font)
 
 int PrintArea::lineHeight(const form::Font& font)
 {
-    return static_cast<int>(std::lround(entryFor(font).metrics.lineSpacing()));
+    // Never less than the text is tall, so that one line's text never reaches into the next.
+    // Qt 6.8 reports no leading for Liberation Sans Bold where Qt 6.4 reported 0.6 pixels at
+    // 14 points (ascent and descent are the same in both): the line spacing, 21.2 pixels, would
+    // round down to 21, below the text's 21.2, where Qt 6.4 stepped 22.
+    const QFontMetricsF& metrics = entryFor(font).metrics;
+    return static_cast<int>(
+        std::max(std::lround(metrics.lineSpacing()), std::lround(std::ceil(metrics.height()))));
 }
 
 double PrintArea::textHeight(const form::Font& font)

@@ -60,7 +60,8 @@ int runProgram(int& argc, char** argv, std::string_view description,
     }
     const ConnectionWatch connection;
     QApplication::setApplicationName(QString::fromLatin1(defaults::programName));
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(defaults::programName));
+    // The Wayland app id, by which the desktop finds the program's entry, its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ARRAY_ELEMENTS_APP_ID));
     const int status = runProgramIn(application, description, handlers);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // Qt 6.4's Wayland client can deadlock while it stops its event threads: the window is

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ProgramLocale.h"
 #include "StartUp.h"
 #include "exercise/ArrayExercise.h"
 #include "exercise/ExerciseLook.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         std::fputs(reply.text.c_str(), answered ? stdout : stderr);
         return reply.exitStatus;
     }
+    // Before the application exists, which reads the locale once.
+    window::useUtf8Locale();
     runtime::ClockSeededRandomSource random;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise",

@@ -1,5 +1,7 @@
 #include "PrintedOutput.h"
 
+#include <algorithm>
+
 namespace printedOutput {
 namespace {
 
@@ -27,6 +29,29 @@ Found find(const QImage& image, QRgb color)
     return found;
 }
 
+// The runs of consecutive rows above `bottom` in which the colour appears exactly: one for each
+// line of text printed in it.
+int lineCount(const QImage& image, QRgb color, int bottom)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < std::min(bottom, image.height()); ++y) {
+        bool shown = false;
+        for (int x = 0; x < image.width() && !shown; ++x) {
+            shown = (image.pixel(x, y) & 0xFFFFFFU) == (color & 0xFFFFFFU);
+        }
+        if (shown && !inLine) {
+            ++lines;
+        }
+        inLine = shown;
+    }
+    return lines;
+}
+
+// The button's caption is black as well; the printed lines are counted above its top.
+constexpr int buttonTop = 304;
+constexpr int resultLines = 4;
+
 } // namespace
 
 bool isBlank(const QImage& clientArea)
@@ -51,6 +76,9 @@ std::optional<const char*> problem(const QImage& clientArea)
     }
     if (!(blue.top < black.top && magenta.top < black.top)) {
         return "the results are not below the parity line";
+    }
+    if (lineCount(clientArea, qRgb(0, 0, 0), buttonTop) < resultLines) {
+        return "not all four results are printed";
     }
     return std::nullopt;
 }

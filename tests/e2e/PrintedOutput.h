@@ -14,7 +14,7 @@ namespace printedOutput {
 [[nodiscard]] bool isBlank(const QImage& clientArea);
 
 // What is wrong with the client area as the output of one press (red first at the top left,
-// then blue and magenta, then black), or nothing when it shows that output.
+// then blue and magenta, then four lines of black), or nothing when it shows that output.
 [[nodiscard]] std::optional<const char*> problem(const QImage& clientArea);
 
 } // namespace printedOutput

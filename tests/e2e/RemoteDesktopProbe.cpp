@@ -18,6 +18,9 @@
 //   click X Y                moves the pointer there and clicks the left button
 //
 // At the end of its input it disconnects and ends the server.
+//
+// Built on FreeRDP 2 (Debian 12) or FreeRDP 3 (Debian 13), whichever the system has: the few calls
+// whose form changed between them are written for both.
 
 #include "PrintedOutput.h"
 
@@ -30,6 +33,7 @@
 #include <freerdp/input.h>
 #include <freerdp/scancode.h>
 #include <freerdp/settings.h>
+#include <freerdp/version.h>
 #include <winpr/synch.h>
 #include <winpr/wlog.h>
 
@@ -76,20 +80,39 @@ BOOL decodeIntoMemory(freerdp* instance)
         return FALSE;
     }
     // The decoder has written the picture into memory by the end of each update.
-    instance->update->EndPaint = noteEndOfPicture;
+    instance->context->update->EndPaint = noteEndOfPicture;
     // Pointer shapes come as updates of their own, and FreeRDP needs somewhere to put them; weston
     // draws its pointer into the desktop anyway, and a probe has no pointer of its own to show.
     rdpPointer pointer{};
     pointer.size = sizeof pointer;
     pointer.New = [](rdpContext*, rdpPointer*) -> BOOL { return TRUE; };
     pointer.Free = [](rdpContext*, rdpPointer*) {};
-    pointer.Set = [](rdpContext*, const rdpPointer*) -> BOOL { return TRUE; };
+    // FreeRDP 3 hands the pointer over without const, FreeRDP 2 with.
+    pointer.Set = [](rdpContext*, auto*) -> BOOL { return TRUE; };
     pointer.SetNull = [](rdpContext*) -> BOOL { return TRUE; };
     pointer.SetDefault = [](rdpContext*) -> BOOL { return TRUE; };
     pointer.SetPosition = [](rdpContext*, UINT32, UINT32) -> BOOL { return TRUE; };
     graphics_register_pointer(instance->context->graphics, &pointer);
     return TRUE;
 }
+
+#if FREERDP_VERSION_MAJOR >= 3
+// Weston 14's session opens a clipboard channel and ends when the client has none; one is
+// announced, and whatever comes on it is taken and never read. FreeRDP 3 makes the list of
+// channels anew when it connects, and asks for them here.
+BOOL announceClipboard(freerdp* instance)
+{
+    CHANNEL_DEF clipboard{};
+    std::snprintf(clipboard.name, sizeof clipboard.name, "cliprdr");
+    clipboard.options = CHANNEL_OPTION_INITIALIZED | CHANNEL_OPTION_ENCRYPT_RDP |
+                        CHANNEL_OPTION_COMPRESS_RDP | CHANNEL_OPTION_SHOW_PROTOCOL;
+    rdpSettings* settings = instance->context->settings;
+    const UINT32 count = freerdp_settings_get_uint32(settings, FreeRDP_ChannelCount);
+    return freerdp_settings_set_pointer_array(settings, FreeRDP_ChannelDefArray, count,
+                                              &clipboard) &&
+           freerdp_settings_set_uint32(settings, FreeRDP_ChannelCount, count + 1);
+}
+#endif
 
 void freeDecoder(freerdp* instance)
 {
@@ -193,6 +216,11 @@ public:
         // A US layout on an enhanced keyboard: weston maps the scancodes sent to the keys named.
         freerdp_settings_set_uint32(settings, FreeRDP_KeyboardLayout, 0x409);
         freerdp_settings_set_uint32(settings, FreeRDP_KeyboardType, 4);
+#if FREERDP_VERSION_MAJOR >= 3
+        m_instance->LoadChannels = announceClipboard;
+        m_instance->ReceiveChannelData = [](freerdp*, UINT16, const BYTE*, size_t, UINT32,
+                                            size_t) -> BOOL { return TRUE; };
+#endif
     }
     RemoteDesktop(const RemoteDesktop&) = delete;
     RemoteDesktop& operator=(const RemoteDesktop&) = delete;
@@ -229,7 +257,11 @@ public:
         }
         WaitForMultipleObjects(count, handles.data(), FALSE, static_cast<DWORD>(wait.count()));
         return freerdp_check_event_handles(m_instance->context) == TRUE &&
+#if FREERDP_VERSION_MAJOR >= 3
+               freerdp_shall_disconnect_context(m_instance->context) == FALSE;
+#else
                freerdp_shall_disconnect(m_instance) == FALSE;
+#endif
     }
 
     template <typename Condition>
@@ -255,8 +287,15 @@ public:
 
     void key(UINT32 scancode)
     {
-        freerdp_input_send_keyboard_event_ex(m_instance->context->input, TRUE, scancode);
-        freerdp_input_send_keyboard_event_ex(m_instance->context->input, FALSE, scancode);
+        rdpInput* input = m_instance->context->input;
+#if FREERDP_VERSION_MAJOR >= 3
+        // FreeRDP 3 asks whether the press is the key's auto-repeat: it is not.
+        freerdp_input_send_keyboard_event_ex(input, TRUE, FALSE, scancode);
+        freerdp_input_send_keyboard_event_ex(input, FALSE, FALSE, scancode);
+#else
+        freerdp_input_send_keyboard_event_ex(input, TRUE, scancode);
+        freerdp_input_send_keyboard_event_ex(input, FALSE, scancode);
+#endif
     }
 
     void click(UINT16 x, UINT16 y)

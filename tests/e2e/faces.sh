@@ -10,7 +10,10 @@ source "$(dirname "$0")/harness.sh"
 
 dejavu=/usr/share/fonts/truetype/dejavu
 urw=/usr/share/fonts/opentype/urw-base35
-liberation=/usr/share/fonts/truetype/liberation2
+# Liberation 2 is fonts-liberation2 in Debian 12 and fonts-liberation in Debian 13.
+for liberation in /usr/share/fonts/truetype/liberation2 /usr/share/fonts/truetype/liberation; do
+    [[ -e $liberation/LiberationSans-Bold.ttf ]] && break
+done
 instead="шрифт Liberation Sans не установлен (пакет fonts-liberation2), текст печатается шрифтом"
 
 failed=0

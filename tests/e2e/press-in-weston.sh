@@ -7,9 +7,9 @@
 # needs no display and still takes input (the headless backend has no seat). The remote desktop
 # probe is the person's screen and hands; weston's debug protocol says which window belongs to
 # which process, with its title and app id, where it stands and where its client area is.
-# Usage: press-in-weston.sh PROGRAM REMOTE-DESKTOP-PROBE SCREENSHOT
+# Usage: press-in-weston.sh PROGRAM REMOTE-DESKTOP-PROBE SCREENSHOT APP-ID
 set -euo pipefail
-program=$1 probe=$2 screenshot=$3
+program=$1 probe=$2 screenshot=$3 expected_app_id=$4
 work=$(mktemp -d)
 cleanup() {
     [[ -n ${program_pid:-} ]] && kill "$program_pid" 2>/dev/null
@@ -84,7 +84,8 @@ done
 [[ $window =~ $toplevel_pattern ]] || fail "weston described the window unexpectedly: $window"
 title=${BASH_REMATCH[1]} app_id=${BASH_REMATCH[2]}
 [[ $title == 'Работа с элементами массива' ]] || fail "the window's title is '$title'"
-[[ $app_id == array-elements ]] || fail "the window's app id is '$app_id'"
+# The name of its desktop entry, by which the desktop shows the program's name and icon.
+[[ $app_id == "$expected_app_id" ]] || fail "the window's app id is '$app_id', not $expected_app_id"
 [[ $window =~ $geometry_pattern ]] || fail "weston gave no position for the window: $window"
 window_top=${BASH_REMATCH[2]} window_right=${BASH_REMATCH[3]}
 # The client area is the opaque part; the title bar Qt draws around it has see-through corners.
