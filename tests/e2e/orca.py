@@ -59,8 +59,9 @@ def expected_words(elements, results):
     return " ".join(sentences)
 
 
-# One utterance a line: "07:00:37.266993 - SPEECH OUTPUT: 'notification …'{'established': False}".
-SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*)' ?\{.*$", re.MULTILINE)
+# "07:00:37.266993 - SPEECH OUTPUT: 'notification …'{'established': False}"; an utterance of
+# several lines (a line of text read with its end) runs on over them.
+SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)' ?[{\[]", re.DOTALL)
 
 
 class Session:
@@ -215,6 +216,10 @@ def run(program, order, work):
             for sentence in words.split(". "):
                 repeated = sum(line.count(sentence) for line in said)
                 check(repeated == 1, f"press {number}: «{sentence}» said {repeated} times: {said}")
+            # Nor are the printed lines read out as they stand, as a second saying.
+            for line in lines[:2]:
+                check(not any(line.strip() in utterance for utterance in said),
+                      f"press {number}: Orca read the printed line {line!r} as well: {said}")
             check(button.getState().contains(pyatspi.STATE_FOCUSED),
                   f"press {number} took the focus away from the button")
             print(f"press {number} ({how}), Orca {order}: " +
