@@ -160,10 +160,11 @@ void admitScreenReadersStartedLater()
     // Qt's AT-SPI bridge reads the session's screen reader flag once, when the accessibility
     // bus appears, and never hears it change: a screen reader that starts the bus and only then
     // sets the flag (Orca does) would never find the program. Told that accessibility is always
-    // on, the bridge connects whenever the bus is there, and only then. An X session's bus
-    // launcher has the bridge connect at start anyway (its address is on the root window), so
-    // what this adds is the connection on a Wayland desktop whose bus runs with no screen reader.
-    // Later Qt follows the flag itself.
+    // on, the bridge connects whenever the bus is there, and only then: what it costs is that
+    // connection, and the program's registration, in a session whose bus runs (a GNOME session's
+    // always does) with no screen reader, as every GTK program there connects too.
+    // Qt 6.8's bridge follows the flag as it changes and is left to it; the Orca test that starts
+    // Orca after the program holds either to that.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     }

@@ -84,9 +84,8 @@ class Session:
         self.orca = self.start("orca", [
             "orca", "--debug", f"--debug-file={self.orca_log}",
             f"--user-prefs={os.path.join(self.work, 'orca-settings')}"], env=environment)
-        # Its last step before it listens for events.
-        wait_until(lambda: "ORCA: Starting ATSPI registry." in self.orca_output(),
-                   "Orca to start", pump=self.orca_alive)
+        # It says that it is on once it has asked for the events it listens to.
+        wait_until(self.spoken, "Orca to start", pump=self.orca_alive)
 
     def orca_alive(self):
         check(self.orca.poll() is None, f"Orca ended with status {self.orca.returncode}")

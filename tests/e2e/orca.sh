@@ -40,6 +40,9 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "
 unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY NO_AT_BRIDGE \
     SPEECHD_ADDRESS DBUS_SESSION_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Orca turns the screen reader flag on, and the bus launcher keeps it in GSettings: in memory,
+# it ends with the test.
+export GSETTINGS_BACKEND=memory
 # Whatever might still want a sound card gets ALSA's null device.
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
 
