@@ -7,7 +7,10 @@ OUTPUT:` lines of its log) against the numbers that press printed, read from the
 printed text over AT-SPI: the elements, which of them are even and which odd, and the four
 results, said once and only once, with the focus left on the button.
 
-Usage: orca.py PROGRAM before|after WORK-DIR
+Usage: orca.py PROGRAM before|after|after-on-running-bus WORK-DIR
+  after                 the accessibility bus starts with Orca, after the program
+  after-on-running-bus  the bus runs before the program, as in a desktop session that starts it
+                        at login, with the screen reader flag off until Orca turns it on
 """
 
 import importlib.util
@@ -172,6 +175,10 @@ def run(program, order, work):
             session.start_program()
             session.focus_window()
         else:
+            if order == "after-on-running-bus":
+                subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], check=True,
+                               capture_output=True, timeout=DEADLINE_SECONDS)
             session.start_program()
             session.focus_window()
             # Turned on now, Orca finds the program already running, the focus already on it.

@@ -2,7 +2,7 @@
 # The program heard through the real Orca: each press, by Space and by a click, must be spoken
 # with that press's own numbers, and nothing twice (see orca.py). Orca starts before the program
 # or, as a pupil turns it on with the desktop's key, after it.
-# Usage: orca.sh PROGRAM before|after
+# Usage: orca.sh PROGRAM before|after|after-on-running-bus (see orca.py)
 # With ORCA_TEST_LOGS=FOLDER set, Orca's log and what speech-dispatcher was given are kept there.
 #
 # Orca will not run beside another Orca of the same user (it looks for one by name among all
@@ -87,6 +87,12 @@ dbus-run-session -- /usr/bin/python3 "$here/orca.py" "$program" "$order" "$work"
     2> >(grep --line-buffered -v -e "fd limit" -e "Activating service" \
         -e "Successfully activated" >&2)
 status=$?
+# Whatever the session left running in the namespace (the bus launcher, speech-dispatcher) ends
+# now, at once, before the X server goes and it complains of that; the filters of the output
+# above are left to finish.
+while read -r pid name; do
+    [[ $pid == "$$" || $pid == "$xvfb_pid" || $name == grep || $name == ps ]] || kill -KILL "$pid"
+done < <(ps -e -o pid=,comm=) 2>/dev/null
 if [[ -n ${ORCA_TEST_LOGS:-} ]]; then
     mkdir -p "$ORCA_TEST_LOGS" && cp -f "$work/orca.debug" "$work/spoken" "$ORCA_TEST_LOGS/" 2>/dev/null
 fi
