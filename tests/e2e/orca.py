@@ -5,7 +5,8 @@ Starts Orca and the program, in the order asked, gives the window the focus, pre
 once by Space and once by a click, and after each press checks what Orca said (the `SPEECH
 OUTPUT:` lines of its log) against the numbers that press printed, read from the program's
 printed text over AT-SPI: the elements, which of them are even and which odd, and the four
-results, said once and only once, with the focus left on the button.
+results, said once and only once, with the focus left on the button. Then it reads the first
+press's lines back with Orca's flat review.
 
 Usage: orca.py PROGRAM before|after|after-on-running-bus WORK-DIR
   after                 the accessibility bus starts with Orca, after the program
@@ -230,6 +231,18 @@ def run(program, order, work):
                   f"press {number} took the focus away from the button")
             print(f"press {number} ({how}), Orca {order}: " +
                   " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+
+        # Earlier presses, by flat review: its top is the first printed line, and its next lines
+        # go down the printed text (the elements twice, then the results).
+        printed = text.getText(0, -1).split("\n")
+        for keys, line in (("KP_Insert+KP_Home", 0), ("KP_Page_Up", 1), ("KP_Page_Up", 2)):
+            before_speech = len(session.spoken())
+            subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
+                           timeout=DEADLINE_SECONDS)
+            review = wait_until(lambda: session.spoken()[before_speech:],
+                                f"flat review to read line {line + 1}", pump=session.orca_alive)
+            check(review[0].strip() == printed[line].strip(),
+                  f"flat review read {review} for line {line + 1}, {printed[line]!r}")
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
         print(f"FAILED (Orca started {order} the program): {failure}", file=sys.stderr)
