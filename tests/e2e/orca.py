@@ -168,7 +168,13 @@ def press(session, how, button, pyatspi):
                         str(y + height // 2), "click", "1"], check=True, timeout=DEADLINE_SECONDS)
 
 
+ORDERS = ("before", "after", "after-on-running-bus")
+
+
 def run(program, order, work):
+    if order not in ORDERS:
+        print(f"usage: orca.py PROGRAM {'|'.join(ORDERS)} WORK-DIR", file=sys.stderr)
+        return 2
     session = Session(program, work)
     try:
         if order == "before":
