@@ -28,6 +28,9 @@ package_packages=(dpkg-dev file)
 # What the tests and benchmarks need on top: a real X server, a tool to press its buttons, the
 # .desktop checker; for the faults, X cookies, xkill, and the faces the program falls back on;
 # for the screen reader's side of AT-SPI the accessibility bus, a private D-Bus session, pyatspi;
+# for hearing the program through Orca itself, Orca and speech-dispatcher (whose generic module
+# the test points at a file instead of a synthesizer), unshare for a PID namespace of Orca's own
+# and ps to end what is left in it;
 # for the package test what builds the package, the AppStream checker and groff for the manual
 # pages; for the Wayland end-to-end test weston, the FreeRDP library its probe is built on (2 on
 # Debian 12, 3 on Debian 13, as each release's weston speaks), and openssl for the key weston's
@@ -35,7 +38,7 @@ package_packages=(dpkg-dev file)
 # benchmark and its plain Xlib + Xft floor.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-file-utils
                xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-               at-spi2-core dbus python3-pyatspi
+               at-spi2-core dbus python3-pyatspi orca speech-dispatcher util-linux procps
                "${package_packages[@]}" appstream groff-base
                weston "$freerdp_package" openssl
                pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev)

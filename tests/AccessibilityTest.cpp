@@ -53,14 +53,41 @@ struct Insertion {
 };
 std::vector<Insertion> insertions;
 
-void recordInsertions(QAccessibleEvent* event)
+// The words each press's announcement carried when it went out: the notification's name as it
+// was shown, or, where Qt has them, the announcement's message.
+QStringList announcements;
+
+void recordEvents(QAccessibleEvent* event)
 {
-    if (event->type() == QAccessible::TextInserted && event->object() != nullptr &&
-        event->object()->objectName() == QLatin1String("printedText")) {
+    const QObject* object = event->object();
+    if (object == nullptr) {
+        return;
+    }
+    if (event->type() == QAccessible::TextInserted &&
+        object->objectName() == QLatin1String("printedText")) {
         const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
         insertions.push_back({inserted->changePosition(), inserted->textInserted()});
     }
+    if (object->objectName() != QLatin1String("pressAnnouncement")) {
+        return;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        announcements.append(static_cast<QAccessibleAnnouncementEvent*>(event)->message());
+    }
+#else
+    if (event->type() == QAccessible::ObjectShow) {
+        announcements.append(event->accessibleInterface()->text(QAccessible::Name));
+    }
+#endif
 }
+
+// What a listener hears for the press of mixedElements.
+const QString mixedElementsWords = QStringLiteral(
+    "Элементы массива: 12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15. "
+    "Чётные элементы: 12, 14, 16, 18, 10, 20, 2, 4. Нечётные элементы: 3, 5, 7, 9, 11, 13, 15. "
+    "Сумма всех элементов = 159. Сумма четных элементов = 96. "
+    "Произведение всех элементов = 1.569209E+14. Произведение нечетных элементов = 2027025.");
 
 } // namespace
 
@@ -96,10 +123,14 @@ private slots:
         // it comes up once the platform has found the accessibility bus. From then on the
         // events come here rather than to the bus.
         WAIT_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no screen reader is running", 10'000);
-        QAccessible::installUpdateHandler(recordInsertions);
+        QAccessible::installUpdateHandler(recordEvents);
     }
 
-    void init() { insertions.clear(); }
+    void init()
+    {
+        insertions.clear();
+        announcements.clear();
+    }
 
     void theWindowIsAFrameHoldingThePrintedTextThenTheButton()
     {
@@ -108,11 +139,13 @@ private slots:
         QVERIFY(frame);
         QCOMPARE(frame->role(), QAccessible::Window);
         QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Работа с элементами массива"));
-        QCOMPARE(frame->childCount(), 2);
+        QCOMPARE(frame->childCount(), 3);
 
         QAccessibleInterface* text = frame->child(0);
         QAccessibleInterface* button = frame->child(1);
-        QVERIFY(text && button);
+        QAccessibleInterface* announcement = frame->child(2);
+        QVERIFY(text && button && announcement);
+        QVERIFY(!frame->child(3) && !frame->child(-1));
         QCOMPARE(text->object(), printedText(*window));
         QCOMPARE(text->role(), QAccessible::EditableText);
         QVERIFY(text->state().readOnly && text->state().multiLine && !text->state().focusable);
@@ -124,6 +157,15 @@ private slots:
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("МАССИВ"));
         QCOMPARE(frame->indexOfChild(text), 0);
         QCOMPARE(frame->indexOfChild(button), 1);
+        QCOMPARE(frame->indexOfChild(announcement), 2);
+
+        // The press announcement: a notification, drawn nowhere, with nothing to say yet.
+        QCOMPARE(announcement->role(), QAccessible::Notification);
+        QCOMPARE(announcement->parent(), frame);
+        QCOMPARE(announcement->text(QAccessible::Name), QString());
+        QVERIFY(announcement->state().invisible && !announcement->state().focusable);
+        QCOMPARE(announcement->childCount(), 0);
+        QVERIFY(!announcement->textInterface());
 
         // The button lies over the text; the rest of the client area is the text.
         const QPoint onTheButton = button->rect().center();
@@ -242,6 +284,41 @@ private slots:
         QCOMPARE(text->text(0, text->characterCount()), mixedElementsBlock + onesBlock);
     }
 
+    // Each press is said once, in words, by the notification, and the focus stays on the
+    // button; the notification then holds the last press's words.
+    void eachPressIsAnnouncedOnceInWords_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("space") << true;
+        QTest::newRow("click") << false;
+    }
+
+    void eachPressIsAnnouncedOnceInWords()
+    {
+        QFETCH(bool, byKey);
+        std::vector<float> values = randomValuesFor(mixedElements);
+        const std::vector<float> ones = randomValuesFor(std::vector<int>(15, 1));
+        values.insert(values.end(), ones.begin(), ones.end());
+        const auto window = makeWindow(values);
+        for (int press = 0; press < 2; ++press) {
+            if (byKey) {
+                QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+            } else {
+                QTest::mouseClick(command1(*window), Qt::LeftButton);
+            }
+        }
+
+        const QString onesWords = QStringLiteral(
+            "Элементы массива: 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1. "
+            "Чётных элементов нет. Нечётные элементы: 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1. "
+            "Сумма всех элементов = 15. Сумма четных элементов = 0. "
+            "Произведение всех элементов = 1. Произведение нечетных элементов = 1.");
+        QCOMPARE(announcements, QStringList({mixedElementsWords, onesWords}));
+        QCOMPARE(QApplication::focusWidget(), command1(*window));
+        QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
+        QCOMPARE(frame->child(2)->text(QAccessible::Name), onesWords);
+    }
+
     // Nothing printed below the tallest client area can come into sight, and none of it is
     // kept: the text stops growing there, with whole lines, but each press is still heard, at
     // the end of the text.
@@ -268,6 +345,7 @@ private slots:
         QCOMPARE(read, mixedElementsBlock.repeated(presses).left(read.size()));
 
         QCOMPARE(insertions.size(), static_cast<std::size_t>(presses));
+        QCOMPARE(announcements, QStringList(presses, mixedElementsWords));
         for (std::size_t press = 0; press < insertions.size(); ++press) {
             QCOMPARE(insertions[press].text, mixedElementsBlock);
             QCOMPARE(
@@ -284,6 +362,7 @@ private slots:
         QTest::mouseClick(command1(*window), Qt::LeftButton);
         QCOMPARE(insertions.size(), 1U);
         QCOMPARE(insertions[0].text, QStringLiteral(" 1 2 3"));
+        QCOMPARE(announcements, QStringList(QStringLiteral("Элементы массива: 1, 2, 3.")));
         auto* report = window->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
         QVERIFY(report);
         report->button(QMessageBox::Ok)->click();

@@ -19,6 +19,9 @@ export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON \
       QT_ACCESSIBILITY NO_AT_BRIDGE
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
+# The bus launcher keeps the screen reader flag in GSettings: in memory, it dies with the run
+# instead of turning the flag on in the user's own settings for every later session.
+export GSETTINGS_BACKEND=memory
 
 # Setting the flag starts the accessibility bus (at-spi-bus-launcher) by D-Bus activation; the
 # session takes it down again when the command ends. The bus daemons' chatter about what they

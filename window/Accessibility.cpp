@@ -1,16 +1,61 @@
 #include "Accessibility.h"
 
 #include "FormWindow.h"
+#include "PressAnnouncement.h"
 #include "PrintedTextAccessible.h"
 #include "ScreenReaderText.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QtGlobal>
 
 namespace window {
 namespace {
 
+// A notification whose name is the last press's words: what a screen reader says when it is
+// shown. It is drawn nowhere (the printed text is what is on screen), so it takes no place and
+// no focus, and a review of the window passes it by.
+class PressAnnouncementAccessible final : public QAccessibleObject {
+public:
+    explicit PressAnnouncementAccessible(PressAnnouncement& announcement)
+        : QAccessibleObject(&announcement)
+        , m_announcement(announcement)
+    {
+    }
+
+    [[nodiscard]] QWindow* window() const override
+    {
+        return m_announcement.window().windowHandle();
+    }
+    [[nodiscard]] QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(&m_announcement.window());
+    }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
+    {
+        return -1;
+    }
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? m_announcement.words() : QString();
+    }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Notification; }
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = true;
+        return state;
+    }
+
+private:
+    PressAnnouncement& m_announcement;
+};
+
 // A FormWindow as a frame with its printed text first among its children, before the buttons:
-// the text fills the client area from the top, so that is also the order it is read in.
+// the text fills the client area from the top, so that is also the order it is read in. The
+// press announcement comes last, after everything that is on screen.
 class FormWindowAccessible final : public QAccessibleWidget {
 public:
     explicit FormWindowAccessible(FormWindow& window)
@@ -20,29 +65,38 @@ public:
 
     [[nodiscard]] int childCount() const override
     {
-        return QAccessibleWidget::childCount() + (printedText() != nullptr ? 1 : 0);
+        return textCount() + QAccessibleWidget::childCount() + announcementCount();
     }
 
     [[nodiscard]] QAccessibleInterface* child(int index) const override
     {
-        QAccessibleInterface* text = printedText();
-        if (text == nullptr) {
-            return QAccessibleWidget::child(index);
+        if (index < 0) {
+            return nullptr;
         }
-        return index == 0 ? text : QAccessibleWidget::child(index - 1);
+        if (index < textCount()) {
+            return printedText();
+        }
+        const int widgetIndex = index - textCount();
+        const int widgetCount = QAccessibleWidget::childCount();
+        if (widgetIndex < widgetCount) {
+            return QAccessibleWidget::child(widgetIndex);
+        }
+        return widgetIndex - widgetCount < announcementCount() ? announcement() : nullptr;
     }
 
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override
     {
-        QAccessibleInterface* text = printedText();
-        if (text == nullptr) {
-            return QAccessibleWidget::indexOfChild(child);
+        if (child == nullptr) {
+            return -1;
         }
-        if (child == text) {
+        if (child == printedText()) {
             return 0;
         }
+        if (child == announcement()) {
+            return textCount() + QAccessibleWidget::childCount();
+        }
         const int widgetIndex = QAccessibleWidget::indexOfChild(child);
-        return widgetIndex < 0 ? widgetIndex : widgetIndex + 1;
+        return widgetIndex < 0 ? widgetIndex : widgetIndex + textCount();
     }
 
     // The buttons lie over the printed text; anywhere else in the client area is the text.
@@ -60,11 +114,22 @@ public:
     }
 
 private:
+    template <typename Child>
+    [[nodiscard]] QAccessibleInterface* directChild() const
+    {
+        auto* found = widget()->findChild<Child*>(QString(), Qt::FindDirectChildrenOnly);
+        return found != nullptr ? QAccessible::queryAccessibleInterface(found) : nullptr;
+    }
     [[nodiscard]] QAccessibleInterface* printedText() const
     {
-        auto* text = widget()->findChild<ScreenReaderText*>(QString(), Qt::FindDirectChildrenOnly);
-        return QAccessible::queryAccessibleInterface(text);
+        return directChild<ScreenReaderText>();
     }
+    [[nodiscard]] QAccessibleInterface* announcement() const
+    {
+        return directChild<PressAnnouncement>();
+    }
+    [[nodiscard]] int textCount() const { return printedText() != nullptr ? 1 : 0; }
+    [[nodiscard]] int announcementCount() const { return announcement() != nullptr ? 1 : 0; }
 };
 
 QAccessibleInterface* accessibleInterfaceFor(const QString& className, QObject* object)
@@ -76,6 +141,9 @@ QAccessibleInterface* accessibleInterfaceFor(const QString& className, QObject* 
     if (className == QLatin1String(ScreenReaderText::staticMetaObject.className())) {
         return new PrintedTextAccessible(*static_cast<ScreenReaderText*>(object));
     }
+    if (className == QLatin1String(PressAnnouncement::staticMetaObject.className())) {
+        return new PressAnnouncementAccessible(*static_cast<PressAnnouncement*>(object));
+    }
     return nullptr;
 }
 
@@ -84,6 +152,23 @@ QAccessibleInterface* accessibleInterfaceFor(const QString& className, QObject* 
 void installAccessibleInterfaces()
 {
     QAccessible::installFactory(accessibleInterfaceFor);
+}
+
+void admitScreenReadersStartedLater()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt's AT-SPI bridge reads the session's screen reader flag once, when the accessibility
+    // bus appears, and never hears it change: a screen reader that starts the bus and only then
+    // sets the flag (Orca does) would never find the program. Told that accessibility is always
+    // on, the bridge connects whenever the bus is there, and only then: what it costs is that
+    // connection, and the program's registration, in a session whose bus runs (a GNOME session's
+    // always does) with no screen reader, as every GTK program there connects too.
+    // Qt 6.8's bridge follows the flag as it changes and is left to it; the Orca test that starts
+    // Orca after the program holds either to that.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
+#endif
 }
 
 } // namespace window

@@ -9,4 +9,8 @@ namespace window {
 // that can be read. Call before the first window is built; calling again changes nothing.
 void installAccessibleInterfaces();
 
+// Lets a screen reader started after the program find it, as one started before does. Call
+// before the application exists.
+void admitScreenReadersStartedLater();
+
 } // namespace window

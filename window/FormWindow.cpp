@@ -60,6 +60,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
     : QWidget(parent)
     , m_printArea(defaults::face(), defaults::points, defaults::textColor)
     , m_screenReaderText(*this, m_printArea.surface())
+    , m_pressAnnouncement(*this, m_printArea.surface())
 {
     installAccessibleInterfaces();
     const form::WindowDescription& window = description.window;
@@ -125,6 +126,7 @@ void FormWindow::showNewText()
     const QScopedValueRollback addingNewText(m_addingNewText, true);
     repaint(newText);
     m_screenReaderText.announceNewText();
+    m_pressAnnouncement.announce();
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PressAnnouncement.h"
 #include "PrintArea.h"
 #include "ScreenReaderText.h"
 #include "form/ClickHandlers.h"
@@ -62,8 +63,9 @@ private:
     // Whether that repaint only adds the text just printed to what is on screen.
     bool m_addingNewText = false;
 
-    // Last, so that it goes before the print surface it reads.
+    // Last, so that they go before the print surface they read.
     ScreenReaderText m_screenReaderText;
+    PressAnnouncement m_pressAnnouncement;
 };
 
 } // namespace window

@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "Accessibility.h"
 #include "ConnectionWatch.h"
 #include "ErrorReport.h"
 #include "FaceChoice.h"
@@ -52,6 +53,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
     // found, by its failed reads and writes, and reported (see ConnectionWatch).
     std::signal(SIGPIPE, SIG_IGN);
     startUp::holdConnectionMessages();
+    admitScreenReadersStartedLater();
     QApplication application(argc, argv);
     startUp::passOnConnectionMessages();
     if (const auto problem = startUp::screenProblem()) {

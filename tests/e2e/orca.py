@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""The program as a blind pupil hears it: through the real Orca, in a session set up by orca.sh.
+
+Starts Orca and the program, in the order asked, gives the window the focus, presses the button
+once by Space and once by a click, and after each press checks what Orca said (the `SPEECH
+OUTPUT:` lines of its log) against the numbers that press printed, read from the program's
+printed text over AT-SPI: the elements, which of them are even and which odd, and the four
+results, said once and only once, with the focus left on the button. Then it reads the first
+press's lines back with Orca's flat review.
+
+Usage: orca.py PROGRAM before|after|after-on-running-bus WORK-DIR
+  after                 the accessibility bus starts with Orca, after the program
+  after-on-running-bus  the bus runs before the program, as in a desktop session that starts it
+                        at login, with the screen reader flag off until Orca turns it on
+"""
+
+import importlib.util
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+DEADLINE_SECONDS = 20
+BUTTON = "МАССИВ"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, what, seconds=DEADLINE_SECONDS, pump=None):
+    deadline = time.monotonic() + seconds
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"waited {seconds} s for {what}")
+        if pump is None or not pump():
+            time.sleep(0.02)
+
+
+def listed(numbers):
+    return ", ".join(str(number) for number in numbers)
+
+
+def expected_words(elements, results):
+    """What a listener is to hear for one press, put together here from its printed numbers."""
+    even = [value for value in elements if value % 2 == 0]
+    odd = [value for value in elements if value % 2 != 0]
+    sentences = [f"Элементы массива: {listed(elements)}."]
+    sentences.append(f"Чётные элементы: {listed(even)}." if even else "Чётных элементов нет.")
+    sentences.append(f"Нечётные элементы: {listed(odd)}." if odd else "Нечётных элементов нет.")
+    sentences += [f"{line}." for line in results]
+    return " ".join(sentences)
+
+
+# "07:00:37.266993 - SPEECH OUTPUT: 'notification …'{'established': False}"; an utterance of
+# several lines (a line of text read with its end) runs on over them.
+SPEECH_OUTPUT = re.compile(r"SPEECH OUTPUT: '(.*?)' ?[{\[]", re.DOTALL)
+
+
+class Session:
+    def __init__(self, program, work):
+        self.program = program
+        self.work = work
+        self.orca_log = os.path.join(work, "orca.debug")
+        self.processes = []
+        self.logs = []
+
+    def start(self, name, command, **options):
+        log = open(os.path.join(self.work, f"{name}.log"), "w")
+        self.logs.append(log)
+        process = subprocess.Popen(command, stdout=log, stderr=log, **options)
+        self.processes.append(process)
+        return process
+
+    def start_orca(self):
+        environment = dict(os.environ, PYTHONPATH=self.work)
+        self.orca = self.start("orca", [
+            "orca", "--debug", f"--debug-file={self.orca_log}",
+            f"--user-prefs={os.path.join(self.work, 'orca-settings')}"], env=environment)
+        # It says that it is on once it has asked for the events it listens to.
+        wait_until(self.spoken, "Orca to start", pump=self.orca_alive)
+
+    def orca_alive(self):
+        check(self.orca.poll() is None, f"Orca ended with status {self.orca.returncode}")
+        return False
+
+    def start_program(self):
+        self.program_process = self.start("program", [self.program])
+        self.window = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--classname", "array-elements"],
+            check=True, capture_output=True, text=True, timeout=DEADLINE_SECONDS).stdout.split()[0]
+
+    def focus_window(self):
+        # A window manager would give the new window the focus; on a bare X server the test does.
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True,
+                       timeout=DEADLINE_SECONDS)
+
+    def orca_output(self):
+        try:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    def spoken(self):
+        return [match.group(1) for match in SPEECH_OUTPUT.finditer(self.orca_output())]
+
+    def close(self):
+        # Orca takes its time over SIGTERM; nothing of it is needed any more.
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.send_signal(signal.SIGKILL if process is self.orca else signal.SIGTERM)
+        for process in self.processes:
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        for log in self.logs:
+            log.close()
+
+
+def load_screen_reader_checks():
+    """The printed lines' own checks, from the pyatspi test; loading it connects to AT-SPI."""
+    specification = importlib.util.spec_from_file_location(
+        "screen_reader", os.path.join(HERE, "screen-reader.py"))
+    module = importlib.util.module_from_spec(specification)
+    specification.loader.exec_module(module)
+    return module
+
+
+def find_program(pyatspi, reader):
+    def application():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            candidate = desktop.getChildAtIndex(index)
+            if candidate is not None and candidate.name == "array-elements" \
+                    and candidate.childCount > 0:
+                return candidate
+        return None
+
+    frame = reader.pump_until(application, "the program on the accessibility bus").getChildAtIndex(0)
+    children = [frame.getChildAtIndex(index) for index in range(frame.childCount)]
+    texts = [child for child in children if child.getRole() == pyatspi.ROLE_TEXT]
+    buttons = [child for child in children if child.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+    check(len(texts) == 1 and len(buttons) == 1,
+          f"the frame holds {[child.getRoleName() for child in children]}")
+    return texts[0].queryText(), buttons[0]
+
+
+def press(session, how, button, pyatspi):
+    if how == "Space":
+        subprocess.run(["xdotool", "key", "--window", session.window, "space"], check=True,
+                       timeout=DEADLINE_SECONDS)
+    else:
+        x, y, width, height = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2),
+                        str(y + height // 2), "click", "1"], check=True, timeout=DEADLINE_SECONDS)
+
+
+ORDERS = ("before", "after", "after-on-running-bus")
+
+
+def run(program, order, work):
+    if order not in ORDERS:
+        print(f"usage: orca.py PROGRAM {'|'.join(ORDERS)} WORK-DIR", file=sys.stderr)
+        return 2
+    session = Session(program, work)
+    try:
+        if order == "before":
+            session.start_orca()
+            session.start_program()
+            session.focus_window()
+        else:
+            if order == "after-on-running-bus":
+                subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], check=True,
+                               capture_output=True, timeout=DEADLINE_SECONDS)
+            session.start_program()
+            session.focus_window()
+            # Turned on now, Orca finds the program already running, the focus already on it.
+            session.start_orca()
+
+        import pyatspi  # noqa: E402 — only now: it would start the accessibility bus itself
+        reader = load_screen_reader_checks()
+        text, button = find_program(pyatspi, reader)
+        reader.pump_until(lambda: button.getState().contains(pyatspi.STATE_FOCUSED),
+                          "the focus on the button")
+        # Orca has found the window when it has said the button it holds the focus.
+        wait_until(lambda: any(BUTTON in said for said in session.spoken()),
+                   "Orca to say the button", pump=session.orca_alive)
+
+        for number, how in enumerate(("Space", "click"), start=1):
+            before_text = text.characterCount
+            before_speech = len(session.spoken())
+            press(session, how, button, pyatspi)
+            reader.pump_until(lambda: text.characterCount > before_text
+                              and text.getText(text.characterCount - 1, -1) == "\n"
+                              and text.getText(before_text, -1).count("\n") == 6,
+                              f"press {number}'s text")
+            lines = text.getText(before_text, -1).split("\n")
+            elements = reader.elements_of(lines[0])
+            results = lines[2:6]
+            check(results == reader.expected_results(elements),
+                  f"press {number} printed {results} for {elements}")
+            words = expected_words(elements, results)
+
+            def heard():
+                said = session.spoken()[before_speech:]
+                return [line for line in said if "Сумма всех элементов" in line]
+
+            wait_until(heard, f"Orca to speak press {number} ({how})", pump=session.orca_alive)
+            # Whatever else is still on its way comes in well under this.
+            time.sleep(1.0)
+            said = session.spoken()[before_speech:]
+            heard_press = [line for line in said if words in line]
+            check(len(heard_press) == 1,
+                  f"press {number} ({how}): Orca said {said}, expected «{words}» once")
+            for sentence in words.split(". "):
+                repeated = sum(line.count(sentence) for line in said)
+                check(repeated == 1, f"press {number}: «{sentence}» said {repeated} times: {said}")
+            # Nor are the printed lines read out as they stand, as a second saying.
+            for line in lines[:2]:
+                check(not any(line.strip() in utterance for utterance in said),
+                      f"press {number}: Orca read the printed line {line!r} as well: {said}")
+            check(button.getState().contains(pyatspi.STATE_FOCUSED),
+                  f"press {number} took the focus away from the button")
+            print(f"press {number} ({how}), Orca {order}: " +
+                  " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+
+        # Earlier presses, by flat review: its top is the first printed line, and its next lines
+        # go down the printed text (the elements twice, then the results).
+        printed = text.getText(0, -1).split("\n")
+        for keys, line in (("KP_Insert+KP_Home", 0), ("KP_Page_Up", 1), ("KP_Page_Up", 2)):
+            before_speech = len(session.spoken())
+            subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
+                           timeout=DEADLINE_SECONDS)
+            review = wait_until(lambda: session.spoken()[before_speech:],
+                                f"flat review to read line {line + 1}", pump=session.orca_alive)
+            check(review[0].strip() == printed[line].strip(),
+                  f"flat review read {review} for line {line + 1}, {printed[line]!r}")
+        return 0
+    except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
+        print(f"FAILED (Orca started {order} the program): {failure}", file=sys.stderr)
+        for name in ("program.log", "orca.log"):
+            path = os.path.join(work, name)
+            if os.path.exists(path) and os.path.getsize(path):
+                with open(path, errors="replace") as log:
+                    sys.stderr.write(f"--- {name}\n{log.read()[-4000:]}")
+        said = session.spoken()
+        sys.stderr.write("--- what Orca said\n" + "\n".join(said[-20:]) + "\n")
+        return 1
+    finally:
+        session.close()
+
+
+if __name__ == "__main__":
+    sys.exit(run(*sys.argv[1:4]))

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The program heard through the real Orca: each press, by Space and by a click, must be spoken
+# with that press's own numbers, and nothing twice (see orca.py). Orca starts before the program
+# or, as a pupil turns it on with the desktop's key, after it.
+# Usage: orca.sh PROGRAM before|after|after-on-running-bus (see orca.py)
+# With ORCA_TEST_LOGS=FOLDER set, Orca's log and what speech-dispatcher was given are kept there.
+#
+# Orca will not run beside another Orca of the same user (it looks for one by name among all
+# processes, and --replace kills it), so the test runs in a PID namespace of its own, where
+# every process it starts also ends with it. Speech goes through speech-dispatcher to a module
+# that writes it down; the words Orca meant to say are the `SPEECH OUTPUT:` lines of its own log.
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+skipped=77
+
+if [[ -z ${ORCA_TEST_NAMESPACE:-} ]]; then
+    export ORCA_TEST_NAMESPACE=1
+    namespace=(unshare --pid --fork --mount-proc)
+    # Without root, a user namespace gives the rights to make the others.
+    (($(id -u) == 0)) || namespace=(unshare --user --map-root-user --pid --fork --mount-proc)
+    if ! "${namespace[@]}" true 2>/dev/null; then
+        echo "SKIPPED: no PID namespace of its own for Orca here (${namespace[*]} failed)"
+        exit "$skipped"
+    fi
+    exec "${namespace[@]}" "$0" "$@"
+fi
+
+program=$1 order=$2
+source "$here/harness.sh"
+for tool in orca speech-dispatcher; do
+    command -v "$tool" >/dev/null || fail "no $tool (see test_packages in scripts/common.sh)"
+done
+start_test_xvfb
+
+# Nothing of the user's own settings, sound or session reaches Orca or speech-dispatcher.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
+    XDG_CACHE_HOME=$work/cache XDG_STATE_HOME=$work/state
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" \
+    "$XDG_STATE_HOME" "$work/orca-settings"
+unset AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY NO_AT_BRIDGE \
+    SPEECHD_ADDRESS DBUS_SESSION_BUS_ADDRESS
+export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 LC_ALL=C.UTF-8
+# Orca turns the screen reader flag on, and the bus launcher keeps it in GSettings: in memory,
+# it ends with the test.
+export GSETTINGS_BACKEND=memory
+# Whatever might still want a sound card gets ALSA's null device.
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+
+# The generic module runs a command for each text; this one appends the text to a file, one
+# line each, in place of a synthesizer.
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/recorder.conf" <<CONF
+GenericExecuteSynth "echo \\'\$DATA\\' >> $work/spoken"
+GenericLanguage "ru" "ru" "utf-8"
+GenericLanguage "en" "en" "utf-8"
+AddVoice "ru" "MALE1" "ru"
+AddVoice "en" "MALE1" "en"
+CONF
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
+AddModule "recorder" "sd_generic" "recorder.conf"
+DefaultModule recorder
+AudioOutputMethod "alsa"
+LogDir "$work/speech-dispatcher"
+Timeout 30
+CONF
+mkdir -p "$work/speech-dispatcher"
+
+# Orca's log is block-buffered: line-buffered, each line is there as soon as it is written, and
+# Orca can be killed outright without losing any.
+cat >"$work/sitecustomize.py" <<'PY'
+import builtins
+
+_open = builtins.open
+
+
+def _line_buffered_debug_files(file, mode="r", buffering=-1, *args, **kwargs):
+    if isinstance(file, str) and file.endswith(".debug") and "w" in mode and buffering == -1:
+        buffering = 1
+    return _open(file, mode, buffering, *args, **kwargs)
+
+
+builtins.open = _line_buffered_debug_files
+PY
+
+# The bus daemons' chatter about what they start is left out.
+dbus-run-session -- /usr/bin/python3 "$here/orca.py" "$program" "$order" "$work" \
+    > >(grep --line-buffered -v -e "SpiRegistry daemon") \
+    2> >(grep --line-buffered -v -e "fd limit" -e "Activating service" \
+        -e "Successfully activated" >&2)
+status=$?
+# Whatever the session left running in the namespace (the bus launcher, speech-dispatcher) ends
+# now, at once, before the X server goes and it complains of that; the filters of the output
+# above are left to finish.
+while read -r pid name; do
+    [[ $pid == "$$" || $pid == "$xvfb_pid" || $name == grep || $name == ps ]] || kill -KILL "$pid"
+done < <(ps -e -o pid=,comm=) 2>/dev/null
+if [[ -n ${ORCA_TEST_LOGS:-} ]]; then
+    mkdir -p "$ORCA_TEST_LOGS" && cp -f "$work/orca.debug" "$work/spoken" "$ORCA_TEST_LOGS/" 2>/dev/null
+fi
+exit "$status"
