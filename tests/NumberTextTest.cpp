@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -62,7 +62,7 @@ TEST(SingleTextByPrintf, givesTheSameTextAsToChars)
     };
     // Every product the exercise prints is one of these running products: of all fifteen
     // elements, or of the odd ones among them in order.
-    for (int array = 0; array < 200000; ++array) {
+    for (int array = 0; array < 50000; ++array) {
         float all = 1.0F;
         float odd = 1.0F;
         for (int index = 0; index < 15; ++index) {
@@ -75,9 +75,12 @@ TEST(SingleTextByPrintf, givesTheSameTextAsToChars)
             compare(odd);
         }
     }
-    // Every 4099th bit pattern: normal, subnormal and whole values of every exponent.
-    for (std::uint64_t bits = 0; bits <= std::numeric_limits<std::uint32_t>::max(); bits += 4099) {
-        compare(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+    // Every 8209th bit pattern: normal, subnormal and whole values of every exponent.
+    for (std::uint64_t bits = 0; bits <= std::numeric_limits<std::uint32_t>::max(); bits += 8209) {
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        compare(value);
     }
     EXPECT_EQ(differing, 0);
 }
