@@ -24,8 +24,9 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     template = (sources / 'index.html').read_text(encoding='utf-8')
     page_script = (sources / 'page.js').read_text(encoding='utf-8')
 
-    shutil.copyfile(page, site / 'array-elements.js')
-    shutil.copyfile(page.with_suffix('.wasm'), site / 'array-elements.wasm')
+    # The loader names its wasm file: both keep the build's names.
+    shutil.copyfile(page, site / page.name)
+    shutil.copyfile(page.with_suffix('.wasm'), site / page.with_suffix('.wasm').name)
     shutil.copyfile(sources / 'page.js', site / 'page.js')
     shutil.copyfile(face, site / face.name)
     shutil.copyfile(face_licence, site / (face.stem + '-licence.txt'))
@@ -34,7 +35,7 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     shutil.copyfile(png_icon, site / 'array-elements.png')
     (site / 'index.html').write_text(template.replace(
         '<!--scripts-->',
-        '<script src="page.js"></script>\n<script src="array-elements.js"></script>'),
+        '<script src="page.js"></script>\n<script src="' + page.name + '"></script>'),
         encoding='utf-8')
 
     # Named for what it keeps, so that a new build's worker replaces the old one's cache.
@@ -42,8 +43,10 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     for name in sorted(p.name for p in site.iterdir() if p.name != 'service-worker.js'):
         digest.update(name.encode() + (site / name).read_bytes())
     worker = (sources / 'service-worker.js').read_text(encoding='utf-8')
-    (site / 'service-worker.js').write_text(
-        worker.replace('@SITE_HASH@', digest.hexdigest()[:16]), encoding='utf-8')
+    worker = worker.replace('@SITE_HASH@', digest.hexdigest()[:16])
+    worker = worker.replace('@PAGE_SCRIPT@', page.name)
+    worker = worker.replace('@PAGE_WASM@', page.with_suffix('.wasm').name)
+    (site / 'service-worker.js').write_text(worker, encoding='utf-8')
 
     single = template.replace(
         'data-face="' + face.name + '"',

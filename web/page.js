@@ -4,8 +4,10 @@
 'use strict';
 
 // The face the text is printed in, shipped with the page. Text measured before it has loaded
-// would keep the fallback face's widths for good, so nothing is measured until it has.
-const faceFamily = 'Liberation Sans';
+// would keep the fallback face's widths for good, so nothing is measured until it has. The
+// family is the page's own name for the file (the font itself is unchanged), so that the button's
+// caption, in the regular weight the page does not ship, takes an installed face instead.
+const faceFamily = 'Array Elements Liberation Sans Bold';
 const facePromise = new FontFace(faceFamily, 'url(' + document.documentElement.dataset.face + ')',
                                  {weight: 'bold'}).load().then(function (face) {
     document.fonts.add(face);
@@ -50,7 +52,7 @@ const arrayPage = {
         style.top = top + 'px';
         style.width = width + 'px';
         style.height = height + 'px';
-        style.font = (points * 96 / 72) + 'px "' + faceFamily + '", Arimo, Arial, sans-serif';
+        style.font = (points * 96 / 72) + 'px "Liberation Sans", Arimo, Arial, sans-serif';
         style.setProperty('--face', this.colour(face));
         style.setProperty('--border', this.colour(border));
         style.setProperty('--pressed', this.colour(pressed));

@@ -4,7 +4,7 @@
 'use strict';
 
 const cacheName = 'array-elements-@SITE_HASH@';
-const siteFiles = ['./', 'index.html', 'page.js', 'array-elements.js', 'array-elements.wasm',
+const siteFiles = ['./', 'index.html', 'page.js', '@PAGE_SCRIPT@', '@PAGE_WASM@',
                    'LiberationSans-Bold.ttf', 'array-elements.svg', 'array-elements.png',
                    'manifest.webmanifest'];
 
