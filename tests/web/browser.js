@@ -20,7 +20,8 @@ const contentTypes = {
 };
 
 // Serves `root` on a free port of 127.0.0.1; resolves to the server, its address in `origin`.
-function serve(root) {
+// `delays` holds back the files it names by so many milliseconds, as a slow network would.
+function serve(root, delays = {}) {
     const server = http.createServer(function (request, response) {
         let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname));
         if (file.endsWith(path.sep)) {
@@ -30,16 +31,19 @@ function serve(root) {
             response.writeHead(403).end();
             return;
         }
+        const delay = delays[path.basename(file)] || 0;
         fs.readFile(file, function (error, data) {
             if (error) {
                 response.writeHead(404).end();
                 return;
             }
-            response.writeHead(200, {
-                'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
-                'Cache-Control': 'no-store',
-            });
-            response.end(data);
+            setTimeout(function () {
+                response.writeHead(200, {
+                    'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+                    'Cache-Control': 'no-store',
+                });
+                response.end(data);
+            }, delay);
         });
     });
     return new Promise(function (resolve) {
@@ -52,8 +56,9 @@ function serve(root) {
 
 // Chromium as found on PATH or named by CHROMIUM; in a fresh profile, without the background
 // connections this machine's closed network refuses; without its sandbox only as root, who
-// cannot start it otherwise.
-async function launch() {
+// cannot start it otherwise. With `withoutFaces`, a pattern of font files' paths, it sees none
+// of those installed faces, as on a machine without them.
+async function launch({withoutFaces} = {}) {
     const executable = process.env.CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-chromium-'));
     const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-sync',
@@ -62,7 +67,16 @@ async function launch() {
     if (process.getuid && process.getuid() === 0) {
         args.push('--no-sandbox');
     }
-    const browser = await puppeteer.launch({executablePath: executable, headless: true, args});
+    const env = Object.assign({}, process.env);
+    if (withoutFaces) {
+        const config = path.join(profile, 'fonts.conf');
+        fs.writeFileSync(config, '<?xml version="1.0"?>\n<fontconfig>\n' +
+                         '  <include>/etc/fonts/fonts.conf</include>\n' +
+                         '  <selectfont><rejectfont><glob>' + withoutFaces +
+                         '</glob></rejectfont></selectfont>\n</fontconfig>\n');
+        env.FONTCONFIG_FILE = config;
+    }
+    const browser = await puppeteer.launch({executablePath: executable, headless: true, args, env});
     // Chromium may still be writing to its profile as it goes.
     browser.on('disconnected', function () {
         fs.rm(profile, {recursive: true, force: true, maxRetries: 10}, function () {});

@@ -3,6 +3,10 @@
 //               block, read back from the canvas's pixels; what the live region says after two;
 //               the same blocks read again once the device pixel ratio has changed
 //   single-file the one-file page opened from file:// prints a block on Enter
+//   slow-face   on a machine without Liberation Sans, the page's face served a second late:
+//               the button is there only once the face has loaded, and a press as soon as it is
+//               there prints in the face
+//   offline     once visited, the site opens and prints with the network gone
 //   fault       a test build's press prints a block and then fails: the alert region reports
 //               the error in Russian and the button stops
 // The printed numbers are read from the pixels by drawing each candidate text in the page's face
@@ -284,6 +288,56 @@ async function singleFile(site) {
     }
 }
 
+async function slowFace(site) {
+    const server = await serve(site, {'LiberationSans-Bold.ttf': 1000});
+    const browser = await launch({withoutFaces: '/usr/share/fonts/truetype/liberation*'});
+    try {
+        const page = await browser.newPage();
+        await page.goto(server.origin + '/', {waitUntil: 'domcontentloaded'});
+        // Pressed the moment it is there: Chromium holds back painting while the face loads,
+        // and with it anything that waits for a frame.
+        await page.evaluate(() => new Promise(function (resolve) {
+            const pressWhenThere = function () {
+                const button = document.querySelector('#client button');
+                if (button) {
+                    button.click();
+                    resolve();
+                } else {
+                    setTimeout(pressWhenThere, 2);
+                }
+            };
+            pressWhenThere();
+        }));
+        // Read in the face, once it is there.
+        await page.evaluate(() => facePromise);
+        await checkBlock(page, 0);
+    } finally {
+        await browser.close();
+        server.close();
+    }
+}
+
+async function offline(site) {
+    const server = await serve(site);
+    const browser = await launch();
+    try {
+        const {page, problems} = await openPage(browser, server.origin + '/', 1);
+        await page.waitForFunction(() => navigator.serviceWorker.controller ||
+                                          navigator.serviceWorker.ready.then(() => true),
+                                   {timeout: 10000});
+        await page.setOfflineMode(true);
+        server.close();
+        await page.reload();
+        await page.waitForSelector('#client button');
+        await page.keyboard.press('Enter');
+        await checkBlock(page, 0);
+        assert.deepEqual(problems, []);
+    } finally {
+        await browser.close();
+        server.close();
+    }
+}
+
 async function fault(site) {
     const server = await serve(site);
     const browser = await launch();
@@ -316,10 +370,12 @@ async function main() {
     const cases = {
         presses: () => presses(path.resolve(site), Number(ratio || 1)),
         'single-file': () => singleFile(path.resolve(site)),
+        'slow-face': () => slowFace(path.resolve(site)),
+        offline: () => offline(path.resolve(site)),
         fault: () => fault(path.resolve(site)),
     };
     if (!cases[which]) {
-        throw new Error('usage: page-test.js presses|single-file|fault SITE [RATIO]');
+        throw new Error('usage: page-test.js presses|single-file|slow-face|offline|fault SITE [RATIO]');
     }
     await cases[which]();
     console.log(which + ': 1 passed, 0 failed');
