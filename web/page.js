@@ -163,6 +163,7 @@ const arrayPage = {
             event.preventDefault();
         });
         Module._webStart(this.viewHeight());
+        performance.mark('window shown');
         window.addEventListener('resize', function () {
             Module._webResize(self.viewHeight());
         });
