@@ -1,4 +1,4 @@
-#include "ClickHandlers.h"
+#include "PageHandlers.h"
 
 #include "exercise/ArrayExercise.h"
 #include "runtime/ClockSeededRandomSource.h"

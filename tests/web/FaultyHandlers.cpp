@@ -1,4 +1,4 @@
-#include "web/ClickHandlers.h"
+#include "web/PageHandlers.h"
 
 #include "exercise/ArrayExercise.h"
 #include "runtime/RandomSource.h"
