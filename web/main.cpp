@@ -1,7 +1,7 @@
 // The page's entry points: page.js calls webStart once the face has loaded, then webPress for
 // each button's press and webResize whenever the view or its pixel ratio changes.
-#include "PageHandlers.h"
 #include "Page.h"
+#include "PageHandlers.h"
 #include "WebWindow.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
