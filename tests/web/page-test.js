@@ -6,6 +6,7 @@
 //   slow-face   on a machine without Liberation Sans, the page's face served a second late:
 //               the button is there only once the face has loaded, and a press as soon as it is
 //               there prints in the face
+//   taller      printing past the bottom goes on out of sight; a taller view shows it
 //   offline     once visited, the site opens and prints with the network gone
 //   fault       a test build's press prints a block and then fails: the alert region reports
 //               the error in Russian and the button stops
@@ -317,6 +318,31 @@ async function slowFace(site) {
     }
 }
 
+async function taller(site) {
+    const server = await serve(site);
+    const browser = await launch();
+    try {
+        const {page, problems} = await openPage(browser, server.origin + '/', 1);
+        await page.setViewport({width: 700, height: 300, deviceScaleFactor: 1});
+        await page.waitForFunction(() => document.getElementById('paper').height === 350);
+        for (let press = 0; press < 3; ++press) {
+            await page.keyboard.press('Enter');
+        }
+        // The third block runs past the bottom of the 350-pixel client area.
+        const cut = await page.evaluate(() => (3 * 6) * arrayPage.metrics(true, 14).lineHeight);
+        assert.ok(cut > 350, 'three blocks are taller than the window');
+        await page.setViewport({width: 700, height: 700, deviceScaleFactor: 1});
+        await page.waitForFunction(() => document.getElementById('paper').height === 700 - 32);
+        await checkBlock(page, 0, false);
+        await checkBlock(page, 1, false);
+        await checkBlock(page, 2);
+        assert.deepEqual(problems, []);
+    } finally {
+        await browser.close();
+        server.close();
+    }
+}
+
 async function offline(site) {
     const server = await serve(site);
     const browser = await launch();
@@ -371,11 +397,12 @@ async function main() {
         presses: () => presses(path.resolve(site), Number(ratio || 1)),
         'single-file': () => singleFile(path.resolve(site)),
         'slow-face': () => slowFace(path.resolve(site)),
+        taller: () => taller(path.resolve(site)),
         offline: () => offline(path.resolve(site)),
         fault: () => fault(path.resolve(site)),
     };
     if (!cases[which]) {
-        throw new Error('usage: page-test.js presses|single-file|slow-face|offline|fault SITE [RATIO]');
+        throw new Error('usage: page-test.js presses|single-file|slow-face|taller|offline|fault SITE [RATIO]');
     }
     await cases[which]();
     console.log(which + ': 1 passed, 0 failed');
