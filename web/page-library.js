@@ -1,8 +1,13 @@
 // The calls the C++ side makes into the page (Page.h), as emscripten links them: each turns its
-// arguments from the wasm memory into JavaScript values and hands them to page.js.
+// arguments from the wasm memory into JavaScript values and hands them to page.js. Newer
+// emscripten (Debian 13's) names the way in addToLibrary; older (Debian 12's) has only mergeInto.
 'use strict';
 
-mergeInto(LibraryManager.library, {
+const addPageCalls = typeof addToLibrary === 'function' ? addToLibrary : function (calls) {
+    mergeInto(LibraryManager.library, calls);
+};
+
+addPageCalls({
     pageSetWindow: function (caption, length, width, height, background) {
         arrayPage.setWindow(arrayPage.utf16(HEAPU8, caption, length), width, height, background);
     },
