@@ -251,6 +251,19 @@ async function presses(site, ratio) {
         const second = await checkBlock(page, 1);
         const said = await page.$eval('#spoken', (region) => region.textContent);
         assert.equal(said, spoken(second, expectedBlock(second)));
+        // What a screen reader gets, as Chromium's accessibility tree holds it: the page by its
+        // caption, the focused button, the words in a polite live region, and no canvas.
+        const {nodes} = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+        const seen = nodes.filter((node) => !node.ignored).map((node) => {
+            const property = (name) => (node.properties || [])
+                .filter((found) => found.name === name).map((found) => found.value.value)[0];
+            return [node.role.value, node.name ? node.name.value : '', property('focused') || false,
+                    property('live') || ''];
+        }).filter(([role]) => role !== 'generic' && role !== 'InlineTextBox');
+        assert.deepEqual(seen, [['RootWebArea', caption, true, ''], ['button', 'МАССИВ', true, ''],
+                                ['StaticText', said, false, ''], ['StaticText', 'МАССИВ', false, '']]);
+        assert.ok(nodes.some((node) => !node.ignored && (node.properties || []).some(
+            (found) => found.name === 'live' && found.value.value === 'polite')));
         await page.keyboard.press('Enter');
         const third = await checkBlock(page, 2);
 
