@@ -1,6 +1,7 @@
 #include "PageHandlers.h"
 
 #include "exercise/ArrayExercise.h"
+#include "exercise/ExerciseLook.h"
 #include "runtime/ClockSeededRandomSource.h"
 
 namespace web {
@@ -10,7 +11,10 @@ const form::ClickHandlers& clickHandlers()
     static runtime::ClockSeededRandomSource random;
     static const form::ClickHandlers handlers = {
         {"RunArrayExercise",
-         [](exercise::PrintSurface& surface) { exercise::RunArrayExercise(surface, random); }},
+         form::ClickHandler(
+             [](exercise::PrintSurface& surface) { exercise::RunArrayExercise(surface, random); },
+             {{exercise::look::fontBold, exercise::look::fontPoints},
+              exercise::recurringValues()})},
     };
     return handlers;
 }

@@ -72,6 +72,20 @@ void WebWindow::show(int viewHeight)
     }
 }
 
+void WebWindow::prepare()
+{
+    for (const Button& button : m_buttons) {
+        const form::PrintPreview& preview = button.handler.preview();
+        if (preview.font.points == 0) {
+            continue;
+        }
+        (void)lineHeight(preview.font);
+        for (const exercise::PrintValue& value : preview.values) {
+            (void)advance(form::printedText(value), preview.font);
+        }
+    }
+}
+
 void WebWindow::resize(int viewHeight)
 {
     m_clientHeight = clientHeightFor(viewHeight);

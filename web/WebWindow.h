@@ -33,6 +33,9 @@ public:
 
     // Sets the page up: title, client area, buttons, the focus on the first button.
     void show(int viewHeight);
+    // Gets what the procedures print on every run measured, while the page waits for the first
+    // press, so that the first press costs no more than later ones (see PrintPreview).
+    void prepare();
     // The button of this index (in tab order) was pressed.
     void press(std::size_t buttonIndex);
     // The view is now this tall, or the device pixel ratio changed: the canvas was cleared.

@@ -1,5 +1,6 @@
-// The page's entry points: page.js calls webStart once the face has loaded, then webPress for
-// each button's press and webResize whenever the view or its pixel ratio changes.
+// The page's entry points: page.js calls webStart once the face has loaded and webPrepare just
+// after, then webPress for each button's press and webResize whenever the view or its pixel
+// ratio changes.
 #include "Page.h"
 #include "PageHandlers.h"
 #include "WebWindow.h"
@@ -30,6 +31,13 @@ EMSCRIPTEN_KEEPALIVE void webStart(int viewHeight)
         return;
     }
     window->show(viewHeight);
+}
+
+EMSCRIPTEN_KEEPALIVE void webPrepare()
+{
+    if (window != nullptr) {
+        window->prepare();
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void webPress(int buttonIndex)

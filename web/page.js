@@ -164,6 +164,10 @@ const arrayPage = {
         });
         Module._webStart(this.viewHeight());
         performance.mark('window shown');
+        // Once the window is painted, while the page waits for the first press.
+        setTimeout(function () {
+            Module._webPrepare();
+        }, 0);
         window.addEventListener('resize', function () {
             Module._webResize(self.viewHeight());
         });
