@@ -1,7 +1,8 @@
 // The page end to end in headless Chromium: node page-test.js CASE SITE [DEVICE-PIXEL-RATIO]
 //   presses     title, focus, the button's place, then a click, Space and Enter each print one
 //               block, read back from the canvas's pixels; what the live region says after two;
-//               the same blocks read again once the device pixel ratio has changed
+//               the screen showing the canvas pixel for pixel; the same again once the device
+//               pixel ratio has changed
 //   single-file the one-file page opened from file:// prints a block on Enter
 //   slow-face   on a machine without Liberation Sans, the page's face served a second late:
 //               the button is there only once the face has loaded, and a press as soon as it is
@@ -89,7 +90,9 @@ function spoken(numbers, block) {
 function readBlock(index, results) {
     const canvas = document.getElementById('paper');
     const context = canvas.getContext('2d');
+    // Across and down apart: the backing store is whole pixels each way.
     const ratio = canvas.width / parseFloat(canvas.style.width);
+    const ratioDown = canvas.height / parseFloat(canvas.style.height);
     const font = arrayPage.font(true, 14);
     const metrics = arrayPage.metrics(true, 14);
     const page = context.getImageData(0, 0, canvas.width, canvas.height).data;
@@ -97,7 +100,7 @@ function readBlock(index, results) {
     scratch.width = canvas.width;
     scratch.height = canvas.height;
     const drawing = scratch.getContext('2d', {alpha: false, willReadFrequently: true});
-    drawing.setTransform(ratio, 0, 0, ratio, 0, 0);
+    drawing.setTransform(ratio, 0, 0, ratioDown, 0, 0);
     drawing.font = font;
     const colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
@@ -105,10 +108,15 @@ function readBlock(index, results) {
     const difference = function (runs, left, top, right) {
         const x0 = Math.max(0, Math.floor(left * ratio));
         const x1 = Math.min(canvas.width, Math.ceil(right * ratio));
-        const y0 = Math.floor(top * ratio);
-        const y1 = Math.min(canvas.height, Math.ceil((top + metrics.lineHeight) * ratio));
+        // Only the rows wholly within the line: at a fractional ratio a row on its edge is
+        // shared with the next line.
+        const y0 = Math.ceil(top * ratioDown);
+        const y1 = Math.min(canvas.height, Math.floor((top + metrics.lineHeight) * ratioDown));
+        drawing.save();
+        drawing.setTransform(1, 0, 0, 1, 0, 0);
         drawing.fillStyle = '#ffffff';
-        drawing.fillRect(left - 4, top, right - left + 8, metrics.lineHeight);
+        drawing.fillRect(x0 - 8, y0 - 2, x1 - x0 + 16, y1 - y0 + 4);
+        drawing.restore();
         let pen = left;
         for (const [text, rgb] of runs) {
             drawing.fillStyle = colour(rgb);
@@ -204,6 +212,57 @@ async function checkBlock(page, index, last = true) {
     return read.numbers;
 }
 
+// Sharpness: the screen shows the canvas's backing store pixel for pixel, neither scaled nor
+// shifted by a fraction of a pixel. Returns the mean difference per pixel, 0 when so.
+async function screenAgainstCanvas(page) {
+    const clip = await page.evaluate(() => {
+        const area = document.getElementById('paper').getBoundingClientRect();
+        return {x: area.left, y: area.top, width: area.width, height: area.height};
+    });
+    const shot = await page.screenshot({clip, encoding: 'base64'});
+    return page.evaluate(async (data) => {
+        const picture = new Image();
+        picture.src = 'data:image/png;base64,' + data;
+        await picture.decode();
+        const canvas = document.getElementById('paper');
+        if (picture.width !== canvas.width || picture.height !== canvas.height) {
+            return 'the screen shows ' + picture.width + '×' + picture.height + ' pixels for ' +
+                   canvas.width + '×' + canvas.height;
+        }
+        const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const copy = document.createElement('canvas');
+        copy.width = picture.width;
+        copy.height = picture.height;
+        const context = copy.getContext('2d');
+        context.drawImage(picture, 0, 0);
+        const shown = context.getImageData(0, 0, copy.width, copy.height).data;
+        // The buttons stand over the canvas: their pixels are theirs.
+        const ratio = canvas.width / canvas.getBoundingClientRect().width;
+        const paper = canvas.getBoundingClientRect();
+        const covered = [...document.querySelectorAll('#client button')].map((button) => {
+            const area = button.getBoundingClientRect();
+            return [(area.left - paper.left) * ratio - 1, (area.top - paper.top) * ratio - 1,
+                    (area.right - paper.left) * ratio + 1, (area.bottom - paper.top) * ratio + 1];
+        });
+        let total = 0;
+        let counted = 0;
+        for (let y = 0; y < canvas.height; ++y) {
+            for (let x = 0; x < canvas.width; ++x) {
+                if (covered.some(([left, top, right, bottom]) =>
+                    x >= left && x < right && y >= top && y < bottom)) {
+                    continue;
+                }
+                const at = (y * canvas.width + x) * 4;
+                for (let channel = 0; channel < 3; ++channel) {
+                    total += Math.abs(drawn[at + channel] - shown[at + channel]);
+                }
+                ++counted;
+            }
+        }
+        return total / counted;
+    }, shot);
+}
+
 async function openPage(browser, url, ratio) {
     const page = await browser.newPage();
     const problems = [];
@@ -266,6 +325,7 @@ async function presses(site, ratio) {
             (found) => found.name === 'live' && found.value.value === 'polite')));
         await page.keyboard.press('Enter');
         const third = await checkBlock(page, 2);
+        assert.equal(await screenAgainstCanvas(page), 0, 'the screen shows the canvas as drawn');
 
         // Another ratio, as on a move to another screen: the same blocks, drawn again sharp.
         // Headless Chromium's emulated ratio fires no media query's change, so the view is made
@@ -277,6 +337,7 @@ async function presses(site, ratio) {
         }, {}, ratio === 1 ? 2 : 1);
         assert.deepEqual([await checkBlock(page, 0, false), await checkBlock(page, 1, false),
                           await checkBlock(page, 2)], [first, second, third]);
+        assert.equal(await screenAgainstCanvas(page), 0, 'the screen shows the canvas as drawn');
         assert.deepEqual(problems, []);
     } finally {
         await browser.close();
