@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in an ordinary build,
 # then the unit and widget tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the Windows build's tests under Wine.
+# then the web build's tests under node and Chromium, then the Windows build's tests under Wine.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
@@ -16,6 +16,10 @@ cmake -S "$project_root" -B "$project_root/build-sanitize" -DCMAKE_BUILD_TYPE=De
 # Only what those tests run: the program and the end-to-end probe are not built a second time.
 cmake --build "$project_root/build-sanitize" -j "$build_jobs" --target unitAndWidgetTests
 ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$build_jobs" -L 'unit|widget'
+
+# The web page, built with emscripten: the unit tests of the toolkit-free layers under node, and
+# the page itself in headless Chromium.
+"$project_root/build-web.sh" --tests
 
 # The Windows program, cross-compiled, and its tests under Wine: the unit tests, the window
 # tests and the end-to-end test.

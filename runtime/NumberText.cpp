@@ -3,11 +3,18 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace runtime {
 namespace {
 
 constexpr float plainLimit = 1.0e7F;
+
+// libc++ has std::to_chars for float only from version 14 on; emscripten's before that (Debian
+// 12's) formats the exponent form through the C library instead.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#define ARRAY_ELEMENTS_FLOAT_TO_CHARS_MISSING 1
+#endif
 
 std::string signedText(bool negative, std::string_view magnitude)
 {
@@ -70,8 +77,30 @@ std::string singleText(float value)
         const auto result = std::to_chars(first, last, static_cast<std::int32_t>(magnitude));
         return signedText(negative, {first, static_cast<std::size_t>(result.ptr - first)});
     }
+#ifdef ARRAY_ELEMENTS_FLOAT_TO_CHARS_MISSING
+    return singleTextByPrintf(value);
+#else
     const auto result = std::to_chars(first, last, magnitude, std::chars_format::scientific, 6);
     return signedText(negative, tidyExponentForm(first, result.ptr));
+#endif
+}
+
+std::string singleTextByPrintf(float value)
+{
+    if (std::isnan(value) || std::isinf(value)) {
+        return singleText(value);
+    }
+    const bool negative = std::signbit(value) && value != 0.0F;
+    const float magnitude = std::fabs(value);
+    if (magnitude < plainLimit && std::trunc(magnitude) == magnitude) {
+        return singleText(value);
+    }
+    // A float widens to a double exactly, and the C library rounds that exact value to seven
+    // significant digits, ties to even, as to_chars rounds the float itself: the same digits.
+    std::array<char, 32> digits{};
+    const int length =
+        std::snprintf(digits.data(), digits.size(), "%.6e", static_cast<double>(magnitude));
+    return signedText(negative, tidyExponentForm(digits.data(), digits.data() + length));
 }
 
 } // namespace runtime

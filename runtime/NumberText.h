@@ -18,4 +18,9 @@ namespace runtime {
 // Zero is " 0" whatever its sign bit.
 [[nodiscard]] std::string singleText(float value);
 
+// The same text as singleText, its exponent form made by the C library's formatting: what
+// singleText falls back on where the standard library cannot format a float itself. Declared
+// here so that a test can hold the two against each other where both are there.
+[[nodiscard]] std::string singleTextByPrintf(float value);
+
 } // namespace runtime

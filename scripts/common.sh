@@ -51,6 +51,16 @@ windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
 windows_test_packages=("${windows_packages[@]}" wine wine64 libxrender1 libxrandr2 libxi6
                        libxcursor1 x11-utils imagemagick)
 test_packages+=("${windows_test_packages[@]}")
+# What building the web page needs (build-web.sh): emscripten (which brings node and python3),
+# and the face the page ships, copied from its package.
+web_packages=(cmake make emscripten fonts-liberation2)
+# What its tests need on top: GoogleTest's sources for the unit tests under node, and Debian's
+# Chromium for puppeteer-core to drive. npm comes with a node from elsewhere than Debian (as on
+# a machine with NodeSource's): Debian's npm is asked for only when there is none.
+web_test_packages=("${web_packages[@]}" googletest chromium)
+if ! command -v npm >/dev/null; then
+    web_test_packages+=(npm)
+fi
 
 install_missing() {
     local missing=()

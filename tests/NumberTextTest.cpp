@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -36,8 +39,51 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{{"fraction"}, 0.5F, " 5E-01"},
                     TextCase{{"largestSingle"}, std::numeric_limits<float>::max(), " 3.402823E+38"},
                     TextCase{
-                        {"smallestNormal"}, std::numeric_limits<float>::min(), " 1.175494E-38"}),
+                        {"smallestNormal"}, std::numeric_limits<float>::min(), " 1.175494E-38"},
+                    // Exactly halfway between two seven-digit mantissas: ties go to the even one.
+                    TextCase{{"tieRoundsUpToEven"}, 12345675.0F, " 1.234568E+07"},
+                    TextCase{{"tieRoundsDownToEven"}, 12345665.0F, " 1.234566E+07"}),
     testing_support::rowName);
+
+// The C library's formatting must give exactly the text to_chars gives, for the builds that have
+// only the former: on every product an array of the exercise can have, and on a spread of all
+// other floats. Where to_chars is missing, singleText is the fallback and the table above holds
+// it to the expected texts instead.
+TEST(SingleTextByPrintf, givesTheSameTextAsToChars)
+{
+    std::mt19937 generator(20261221);
+    std::uniform_int_distribution<int> element(-7, 20);
+    int differing = 0;
+    const auto compare = [&](float value) {
+        if (runtime::singleTextByPrintf(value) != runtime::singleText(value) && ++differing <= 5) {
+            ADD_FAILURE() << "for " << value << ": " << runtime::singleTextByPrintf(value)
+                          << " instead of " << runtime::singleText(value);
+        }
+    };
+    // Every product the exercise prints is one of these running products: of all fifteen
+    // elements, or of the odd ones among them in order.
+    for (int array = 0; array < 50000; ++array) {
+        float all = 1.0F;
+        float odd = 1.0F;
+        for (int index = 0; index < 15; ++index) {
+            const auto value = static_cast<float>(element(generator));
+            all *= value;
+            if (static_cast<int>(value) % 2 != 0) {
+                odd *= value;
+            }
+            compare(all);
+            compare(odd);
+        }
+    }
+    // Every 8209th bit pattern: normal, subnormal and whole values of every exponent.
+    for (std::uint64_t bits = 0; bits <= std::numeric_limits<std::uint32_t>::max(); bits += 8209) {
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        compare(value);
+    }
+    EXPECT_EQ(differing, 0);
+}
 
 TEST(IntegerText, startsWithASpaceBeforeAnySign)
 {

@@ -298,15 +298,16 @@ TEST_P(RunsInAnArea, areThoseThatReachIntoItWidenedByTheOverhang)
     EXPECT_EQ(visited, GetParam().runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Areas, RunsInAnArea,
-                         testing::Values(Visited{"all", {0, 0, 100, 100}, {0, 1, 2, 3, 4, 5}},
-                                         Visited{"secondLineOnly", {0, 21, 100, 39}, {2, 3}},
-                                         // Line 1 reaches down to 15, line 2 starts at 20.
-                                         Visited{"bottomOfTheFirstLine", {0, 14, 100, 16}, {0, 1}},
-                                         Visited{"rightColumn", {25, 0, 100, 100}, {1, 3, 5}},
-                                         Visited{"withinTheOverhang", {31, 0, 100, 100}, {1, 3, 5}},
-                                         Visited{"beyondTheOverhang", {33, 0, 100, 100}, {}},
-                                         Visited{"belowEverything", {0, 60, 100, 100}, {}}),
-                         testing_support::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Areas, RunsInAnArea,
+    testing::Values(Visited{{"all"}, {0, 0, 100, 100}, {0, 1, 2, 3, 4, 5}},
+                    Visited{{"secondLineOnly"}, {0, 21, 100, 39}, {2, 3}},
+                    // Line 1 reaches down to 15, line 2 starts at 20.
+                    Visited{{"bottomOfTheFirstLine"}, {0, 14, 100, 16}, {0, 1}},
+                    Visited{{"rightColumn"}, {25, 0, 100, 100}, {1, 3, 5}},
+                    Visited{{"withinTheOverhang"}, {31, 0, 100, 100}, {1, 3, 5}},
+                    Visited{{"beyondTheOverhang"}, {33, 0, 100, 100}, {}},
+                    Visited{{"belowEverything"}, {0, 60, 100, 100}, {}}),
+    testing_support::rowName);
 
 } // namespace

@@ -1,0 +1,165 @@
+// The web page's figures, in Debian's headless Chromium with the site served from 127.0.0.1:
+//   node bench/web-page.js build-web/site [--loads 15] [--presses 50]
+// (with NODE_PATH=build-web/tests/web/node/node_modules, where build-web.sh --tests puts
+// puppeteer-core). It prints
+// - from navigation to the button painted (the first contentful paint: the button's caption is
+//   the page's first text), each load in a fresh browser context, so nothing is cached; and
+//   to the C++ side having shown the window (page.js's mark), for comparison;
+// - the page's size gzipped: what a first visit fetches, without the face and with it, and the
+//   one-file page;
+// - from the press event (a real key press through the browser's input) to the new text
+//   painted: the C++ part (webPress, measuring and drawing included), and the whole, to the end
+//   of the frame that shows it.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const {serve, launch} = require('../tests/web/browser');
+
+function option(name, fallback) {
+    const at = process.argv.indexOf(name);
+    return at < 0 ? fallback : Number(process.argv[at + 1]);
+}
+
+function quantile(values, q) {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (sorted.length - 1) * q;
+    const low = Math.floor(at);
+    return sorted[low] + (sorted[Math.ceil(at)] - sorted[low]) * (at - low);
+}
+
+function summary(values, unit) {
+    const show = (value) => value.toFixed(unit === 'ms' && value < 10 ? 2 : 1) + ' ' + unit;
+    return 'median ' + show(quantile(values, 0.5)) + ', quartiles ' + show(quantile(values, 0.25)) +
+           ' to ' + show(quantile(values, 0.75)) + ', 90th ' + show(quantile(values, 0.9)) +
+           ' (' + values.length + ')';
+}
+
+function gzipped(files) {
+    return files.reduce((total, file) =>
+        total + zlib.gzipSync(fs.readFileSync(file), {level: 9}).length, 0);
+}
+
+// Records, in the page, each press's event time, the C++ part and the frame after it.
+function timePresses() {
+    window.pressTimes = [];
+    let pending = null;
+    addEventListener('click', function (event) {
+        pending = {event: event.timeStamp};
+    }, true);
+    let press = Module._webPress;
+    const timed = function (index) {
+        const start = performance.now();
+        press(index);
+        // The loader's first call puts the wasm function itself in its place.
+        press = Module._webPress === timed ? press : Module._webPress;
+        Module._webPress = timed;
+        const record = pending || {event: start};
+        pending = null;
+        record.cpp = performance.now() - start;
+        // The frame that shows the new text: its callback, then the end of its task.
+        requestAnimationFrame(function () {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = function () {
+                record.whole = performance.now() - record.event;
+                window.pressTimes.push(record);
+            };
+            channel.port2.postMessage(0);
+        });
+    };
+    Module._webPress = timed;
+}
+
+// The first contentful paint of each of `loads` fresh loads of `url`, and the page's mark.
+async function timeLoads(browser, url, loads) {
+    const painted = [];
+    const shown = [];
+    for (let load = 0; load < loads; ++load) {
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        await page.setViewport({width: 700, height: 500, deviceScaleFactor: 1});
+        await page.goto(url);
+        await page.waitForSelector('button');
+        const times = await page.evaluate(() => new Promise(function (resolve) {
+            const report = (paint) => resolve({
+                paint: paint.startTime,
+                shown: (performance.getEntriesByName('window shown')[0] || {}).startTime,
+            });
+            const found = performance.getEntriesByName('first-contentful-paint');
+            if (found.length > 0) {
+                report(found[0]);
+            } else {
+                new PerformanceObserver(function (list) {
+                    report(list.getEntriesByName('first-contentful-paint')[0]);
+                }).observe({type: 'paint', buffered: true});
+            }
+        }));
+        painted.push(times.paint);
+        shown.push(times.shown);
+        await context.close();
+    }
+    return {painted, shown};
+}
+
+// The floor: a page of one static button, no script, no face of its own.
+const floorPage = '<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>floor</title>' +
+    '</head><body><button type="button">МАССИВ</button></body></html>';
+
+async function main() {
+    const site = path.resolve(process.argv[2] || 'build-web/site');
+    const loads = option('--loads', 15);
+    const presses = option('--presses', 50);
+    const server = await serve(site);
+    const browser = await launch();
+    try {
+        const ours = await timeLoads(browser, server.origin + '/', loads);
+        console.log('navigation to the button painted: ' + summary(ours.painted, 'ms'));
+        console.log('navigation to the window shown:   ' + summary(ours.shown, 'ms'));
+        const floorSite = fs.mkdtempSync(path.join(require('os').tmpdir(), 'array-elements-floor-'));
+        fs.writeFileSync(path.join(floorSite, 'index.html'), floorPage);
+        const floorServer = await serve(floorSite);
+        const floor = await timeLoads(browser, floorServer.origin + '/', loads);
+        floorServer.close();
+        fs.rmSync(floorSite, {recursive: true});
+        console.log('floor, a static button painted:   ' + summary(floor.painted, 'ms'));
+
+        const firstVisit = ['index.html', 'page.js', 'array-elements.js', 'array-elements.wasm']
+            .map((name) => path.join(site, name));
+        const face = path.join(site, 'LiberationSans-Bold.ttf');
+        console.log('page gzipped, without the face: ' + (gzipped(firstVisit) / 1024).toFixed(1) +
+                    ' KiB (' + firstVisit.map((file) => path.basename(file) + ' ' +
+                    (gzipped([file]) / 1024).toFixed(1)).join(', ') + ')');
+        console.log('page gzipped, with the face:    ' +
+                    (gzipped(firstVisit.concat([face])) / 1024).toFixed(1) + ' KiB');
+        console.log('one-file page gzipped:          ' +
+                    (gzipped([path.join(site, 'array-elements.html')]) / 1024).toFixed(1) +
+                    ' KiB');
+
+        const page = await browser.newPage();
+        await page.setViewport({width: 700, height: 500, deviceScaleFactor: 1});
+        await page.goto(server.origin + '/');
+        await page.waitForSelector('#client button');
+        await page.evaluate(timePresses);
+        for (let press = 0; press < presses; ++press) {
+            await page.keyboard.press('Enter');
+            await page.waitForFunction((count) => window.pressTimes.length === count, {},
+                                       press + 1);
+        }
+        const times = await page.evaluate(() => window.pressTimes);
+        // The first press measures every text once; later ones find their widths kept.
+        console.log('first press, C++ part: ' + times[0].cpp.toFixed(2) + ' ms; whole: ' +
+                    times[0].whole.toFixed(2) + ' ms');
+        const later = times.slice(1);
+        console.log('later presses, C++ part: ' + summary(later.map((time) => time.cpp), 'ms'));
+        console.log('later presses, whole:    ' + summary(later.map((time) => time.whole), 'ms'));
+    } finally {
+        await browser.close();
+        server.close();
+    }
+}
+
+main().catch(function (error) {
+    console.error(error);
+    process.exit(1);
+});

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What the C++ side asks of the page, written in page-library.js: the browser's own text
+// measuring and canvas drawing, the page's title and buttons, and its two regions for words.
+// Texts go as UTF-16 code units with their count; colours as 0xRRGGBB; lengths in CSS pixels.
+// These are the only calls into the browser, so that everything else builds and tests like the
+// other window layers' toolkit-free code.
+extern "C" {
+
+void pageSetWindow(const char16_t* caption, std::size_t length, int clientWidth, int clientHeight,
+                   std::uint32_t background);
+void pageAddButton(int index, const char16_t* caption, std::size_t length, int left, int top,
+                   int width, int height, std::uint32_t face, std::uint32_t border,
+                   std::uint32_t pressed, std::uint32_t focus, int points);
+void pageFocusButton(int index);
+void pageStopButtons();
+
+[[nodiscard]] double pageTextAdvance(const char16_t* text, std::size_t length, bool bold,
+                                     int points);
+[[nodiscard]] double pageTextHeight(bool bold, int points);
+[[nodiscard]] int pageLineHeight(bool bold, int points);
+
+// The canvas's size in CSS pixels; it keeps its backing store at the device pixel ratio.
+void pageSizeCanvas(int width, int height);
+// Drawing goes only into the area between these two, which it first fills with `background`.
+void pageBeginArea(double left, double top, double right, double bottom, std::uint32_t background);
+void pageEndArea();
+void pageDrawText(const char16_t* text, std::size_t length, bool bold, int points, double left,
+                  double top, std::uint32_t color);
+
+void pageAnnounce(const char16_t* text, std::size_t length);
+// UTF-8, ended by a zero byte.
+void pageReportError(const char* text);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "form/ClickHandlers.h"
+#include "form/FormDescription.h"
+#include "form/PressSpeech.h"
+#include "form/PrintedText.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+class RuntimeError;
+}
+
+namespace web {
+
+// A window built from its stored description as a web page: the page's title is its caption,
+// its client area a canvas the form's printed text is drawn on, and each button a real HTML
+// button that runs the procedure the description binds it to, to the end. A run-time error that
+// escapes a procedure is reported in the page, over what was printed so far, and every button
+// stops, as the desktop program ends.
+//
+// Positions are the form's, in CSS pixels: the browser scales them to the device, and the
+// canvas keeps its backing store at the device pixel ratio, so text is sharp at every ratio.
+// The client area is as tall as the description says or as the view allows, whichever is
+// taller; only that much is drawn. Each press draws only what it printed. What the press printed
+// is also said in words, through the page's live region.
+class WebWindow final : private form::TextMetrics {
+public:
+    // Raises DescriptionError when a button is bound to a procedure not in handlers.
+    WebWindow(const form::FormDescription& description, const form::ClickHandlers& handlers);
+
+    // Sets the page up: title, client area, buttons, the focus on the first button.
+    void show(int viewHeight);
+    // Gets what the procedures print on every run measured, while the page waits for the first
+    // press, so that the first press costs no more than later ones (see PrintPreview).
+    void prepare();
+    // The button of this index (in tab order) was pressed.
+    void press(std::size_t buttonIndex);
+    // The view is now this tall, or the device pixel ratio changed: the canvas was cleared.
+    void resize(int viewHeight);
+
+    [[nodiscard]] form::PrintedText& printSurface() { return m_text; }
+    [[nodiscard]] int clientHeight() const { return m_clientHeight; }
+    [[nodiscard]] bool stopped() const { return m_stopped; }
+
+private:
+    struct Button {
+        form::ButtonDescription description;
+        form::ClickHandler handler;
+    };
+
+    double advance(std::u16string_view text, const form::Font& font) override;
+    int lineHeight(const form::Font& font) override;
+    double textHeight(const form::Font& font) override;
+
+    [[nodiscard]] int clientHeightFor(int viewHeight) const;
+    void paint(const form::PrintedText::Area& area);
+    void paintNewText();
+    void announce();
+    void stop(const runtime::RuntimeError& error);
+
+    form::WindowDescription m_description;
+    std::vector<Button> m_buttons;
+    form::PrintedText m_text;
+    form::PressSpeech m_speech;
+    int m_clientWidth = 0;
+    int m_clientHeight = 0;
+    bool m_stopped = false;
+};
+
+} // namespace web

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Puts a page build together into a site: the page and its files for any web server, and
+array-elements.html, the same page in one file (scripts, wasm, face and icon inside it) that
+works opened from file://, as from a USB stick.
+
+    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png
+"""
+import base64
+import hashlib
+import pathlib
+import shutil
+import sys
+
+
+def data_url(path, kind):
+    return 'data:' + kind + ';base64,' + base64.b64encode(path.read_bytes()).decode('ascii')
+
+
+def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon):
+    site, sources = pathlib.Path(site), pathlib.Path(sources)
+    page, single_page = pathlib.Path(page), pathlib.Path(single_page)
+    face, svg_icon = pathlib.Path(face), pathlib.Path(svg_icon)
+    site.mkdir(parents=True, exist_ok=True)
+    template = (sources / 'index.html').read_text(encoding='utf-8')
+    page_script = (sources / 'page.js').read_text(encoding='utf-8')
+
+    # The loader names its wasm file: both keep the build's names.
+    shutil.copyfile(page, site / page.name)
+    shutil.copyfile(page.with_suffix('.wasm'), site / page.with_suffix('.wasm').name)
+    shutil.copyfile(sources / 'page.js', site / 'page.js')
+    shutil.copyfile(face, site / face.name)
+    shutil.copyfile(face_licence, site / (face.stem + '-licence.txt'))
+    shutil.copyfile(sources / 'manifest.webmanifest', site / 'manifest.webmanifest')
+    shutil.copyfile(svg_icon, site / 'array-elements.svg')
+    shutil.copyfile(png_icon, site / 'array-elements.png')
+    (site / 'index.html').write_text(template.replace(
+        '<!--scripts-->',
+        '<script src="page.js"></script>\n<script src="' + page.name + '"></script>'),
+        encoding='utf-8')
+
+    # Named for what it keeps, so that a new build's worker replaces the old one's cache.
+    digest = hashlib.sha256()
+    for name in sorted(p.name for p in site.iterdir() if p.name != 'service-worker.js'):
+        digest.update(name.encode() + (site / name).read_bytes())
+    worker = (sources / 'service-worker.js').read_text(encoding='utf-8')
+    worker = worker.replace('@SITE_HASH@', digest.hexdigest()[:16])
+    worker = worker.replace('@PAGE_SCRIPT@', page.name)
+    worker = worker.replace('@PAGE_WASM@', page.with_suffix('.wasm').name)
+    (site / 'service-worker.js').write_text(worker, encoding='utf-8')
+
+    single = template.replace(
+        'data-face="' + face.name + '"',
+        'data-single-file data-face="' + data_url(face, 'font/ttf') + '"')
+    single = '\n'.join(line for line in single.split('\n')
+                       if 'rel="manifest"' not in line and 'rel="preload"' not in line)
+    single = single.replace('href="array-elements.svg"',
+                            'href="' + data_url(svg_icon, 'image/svg+xml') + '"')
+    scripts = [page_script, single_page.read_text(encoding='utf-8')]
+    if any('</script' in script for script in scripts):
+        sys.exit('a script holds </script and cannot be put inside the page')
+    single = single.replace('<!--scripts-->', ''.join(
+        '<script>\n' + script + '\n</script>\n' for script in scripts))
+    (site / 'array-elements.html').write_text(single, encoding='utf-8')
+
+
+if __name__ == '__main__':
+    if len(sys.argv) != 9:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])

@@ -1,0 +1,56 @@
+// The page's entry points: page.js calls webStart once the face has loaded and webPrepare just
+// after, then webPress for each button's press and webResize whenever the view or its pixel
+// ratio changes.
+#include "Page.h"
+#include "PageHandlers.h"
+#include "WebWindow.h"
+#include "form/FormDescription.h"
+#include "form/StoredDescription.h"
+
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<web::WebWindow> window;
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void webStart(int viewHeight)
+{
+    try {
+        window = std::make_unique<web::WebWindow>(
+            form::parseFormDescription(form::storedDescription()), web::clickHandlers());
+    } catch (const std::runtime_error& error) {
+        // A damaged description: said where the window would have been.
+        pageReportError(error.what());
+        return;
+    }
+    window->show(viewHeight);
+}
+
+EMSCRIPTEN_KEEPALIVE void webPrepare()
+{
+    if (window != nullptr) {
+        window->prepare();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webPress(int buttonIndex)
+{
+    if (window != nullptr && buttonIndex >= 0) {
+        window->press(static_cast<std::size_t>(buttonIndex));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webResize(int viewHeight)
+{
+    if (window != nullptr) {
+        window->resize(viewHeight);
+    }
+}
+}
