@@ -53,7 +53,7 @@ windows_test_packages=("${windows_packages[@]}" wine wine64 libxrender1 libxrand
 test_packages+=("${windows_test_packages[@]}")
 # What building the web page needs (build-web.sh): emscripten (which brings node and python3),
 # and the face the page ships, copied from its package.
-web_packages=(cmake make emscripten fonts-liberation2)
+web_packages=(cmake make emscripten "$liberation_package")
 # What its tests need on top: GoogleTest's sources for the unit tests under node, and Debian's
 # Chromium for puppeteer-core to drive. npm comes with a node from elsewhere than Debian (as on
 # a machine with NodeSource's): Debian's npm is asked for only when there is none.
