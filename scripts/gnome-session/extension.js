@@ -3,7 +3,7 @@
 // the moment (CLOCK_MONOTONIC, in microseconds, the clock a script reads with `date` and a
 // program with clock_gettime), the process, and where mutter put the window's frame and its
 // client area. Without it a script could only poll for windows and guess when they were drawn.
-const { GLib, Meta } = imports.gi;
+const { Clutter, GLib, Meta } = imports.gi;
 const Main = imports.ui.main;
 
 function report(event, fields) {
@@ -18,6 +18,13 @@ class FirstFrames {
     enable() {
         this._windowCreated = global.display.connect('window-created',
             (display, window) => this._watch(window));
+        // A remote desktop session's keyboard takes keys only once mutter has added it.
+        this._seat = Clutter.get_default_backend().get_default_seat();
+        this._deviceAdded = this._seat.connect('device-added', (seat, device) =>
+            report('device-added', {
+                name: device.get_device_name(),
+                keyboard: device.get_device_type() === Clutter.InputDeviceType.KEYBOARD_DEVICE,
+            }));
         if (Main.layoutManager._startingUp) {
             this._startupComplete = Main.layoutManager.connect('startup-complete',
                 () => this._ready());
@@ -28,6 +35,7 @@ class FirstFrames {
 
     disable() {
         global.display.disconnect(this._windowCreated);
+        this._seat.disconnect(this._deviceAdded);
         if (this._startupComplete)
             Main.layoutManager.disconnect(this._startupComplete);
     }
