@@ -39,6 +39,8 @@ std::map<std::string, std::string> with(std::map<std::string, std::string> envir
     return environment;
 }
 
+const Setting noOpenGl{"QT_XCB_GL_INTEGRATION", "none"};
+const Setting noInputMethod{"QT_IM_MODULE", "none"};
 const Setting throughXWayland{"QT_QPA_PLATFORM", "xcb;wayland"};
 const Setting adwaitaFrame{"QT_WAYLAND_DECORATION", "adwaita"};
 const Setting noClientBuffers{"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none"};
@@ -59,41 +61,60 @@ TEST_P(SessionSettings, setsWhatTheSessionNeedsAndNothingTheUserSet)
 }
 
 const SessionRow sessionRows[] = {
-    {{"gnomeWaylandWithoutAdwaitaGoesThroughXWayland"}, gnomeWayland, false, {throughXWayland}},
+    {{"gnomeWaylandWithoutAdwaitaGoesThroughXWayland"},
+     gnomeWayland,
+     false,
+     {noOpenGl, noInputMethod, throughXWayland}},
     {{"gnomeAmongOtherDesktops"},
      with(gnomeWayland, "XDG_CURRENT_DESKTOP", "ubuntu:GNOME"),
      false,
-     {throughXWayland}},
-    {{"gnomeWaylandWithAdwaitaStaysNativeInItsFrame"}, gnomeWayland, true, {adwaitaFrame}},
+     {noOpenGl, noInputMethod, throughXWayland}},
+    {{"gnomeWaylandWithAdwaitaStaysNativeInItsFrame"},
+     gnomeWayland,
+     true,
+     {noOpenGl, noInputMethod, adwaitaFrame}},
     {{"gnomeWithoutXWaylandStaysOnWayland"},
      {{"XDG_CURRENT_DESKTOP", "GNOME"}, {"WAYLAND_DISPLAY", "wayland-0"}},
      false,
-     {}},
-    {{"gnomeOnXAlone"}, {{"XDG_CURRENT_DESKTOP", "GNOME"}, {"DISPLAY", ":0"}}, false, {}},
-    {{"gnomeWithAnEmptyDisplayStaysOnWayland"}, with(gnomeWayland, "DISPLAY", ""), false, {}},
-    {{"aPlatformTheUserChoseIsKept"}, with(gnomeWayland, "QT_QPA_PLATFORM", "wayland"), false, {}},
+     {noOpenGl, noInputMethod}},
+    {{"gnomeOnXAlone"},
+     {{"XDG_CURRENT_DESKTOP", "GNOME"}, {"DISPLAY", ":0"}},
+     false,
+     {noOpenGl, noInputMethod}},
+    {{"gnomeWithAnEmptyDisplayStaysOnWayland"},
+     with(gnomeWayland, "DISPLAY", ""),
+     false,
+     {noOpenGl, noInputMethod}},
+    {{"aPlatformTheUserChoseIsKept"},
+     with(gnomeWayland, "QT_QPA_PLATFORM", "wayland"),
+     false,
+     {noOpenGl, noInputMethod}},
     {{"aFrameTheUserChoseIsKept"},
      with(gnomeWayland, "QT_WAYLAND_DECORATION", "bradient"),
      true,
-     {}},
+     {noOpenGl, noInputMethod}},
     {{"kdeNeedsNoClientBuffers"},
      {{"XDG_CURRENT_DESKTOP", "KDE"}, {"WAYLAND_DISPLAY", "wayland-0"}},
      false,
-     {noClientBuffers}},
+     {noOpenGl, noInputMethod, noClientBuffers}},
     {{"clientBuffersTheUserChoseAreKept"},
      {{"XDG_CURRENT_DESKTOP", "KDE"}, {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "wayland-egl"}},
      false,
-     {}},
+     {noOpenGl, noInputMethod}},
     {{"aDesktopWhoseNameOnlyHoldsGnome"},
      with(gnomeWayland, "XDG_CURRENT_DESKTOP", "GNOMEish"),
      false,
-     {}},
+     {noOpenGl, noInputMethod}},
     // Another compositor's frame is Qt's own, which Qt 6.4 draws only with its client buffers.
     {{"otherDesktopsKeepQtsOwnFrame"},
      {{"XDG_CURRENT_DESKTOP", "sway"}, {"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}},
      true,
+     {noOpenGl, noInputMethod}},
+    {{"noDesktopAtAll"}, {}, false, {noOpenGl, noInputMethod}},
+    {{"anInputMethodTheUserChoseIsKept"},
+     {{"QT_IM_MODULE", "ibus"}, {"QT_XCB_GL_INTEGRATION", "xcb_egl"}},
+     false,
      {}},
-    {{"noDesktopAtAll"}, {}, false, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SessionSettings, testing::ValuesIn(sessionRows),

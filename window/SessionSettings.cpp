@@ -38,6 +38,12 @@ std::vector<Setting> chooseSettings(const Environment& environment, const Instal
             settings.push_back({name, value});
         }
     };
+    // Nothing of the program is drawn with OpenGL: Qt need not load its GLX integration and
+    // ask the X server about GLX before the first window.
+    add("QT_XCB_GL_INTEGRATION", "none");
+    // Nothing of the program takes text: no input method plugin, compose tables or ibus
+    // connection. A button takes Space and Enter as they are.
+    add("QT_IM_MODULE", "none");
     const std::optional<std::string> desktops = environment("XDG_CURRENT_DESKTOP");
     if (listsDesktop(desktops, "GNOME")) {
         if (installed.adwaitaDecorations) {

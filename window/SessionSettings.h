@@ -14,8 +14,10 @@
 // window goes through XWayland, whose windows mutter frames itself, rather than wear Qt's own
 // grey bar, which needs those very EGL buffers (without them Qt 6.4 draws no frame at all).
 // On KDE: KWin draws the frame itself, so no client buffers are needed. Elsewhere on Wayland
-// Qt's own frame stays, with what it needs. A variable the user set is never overridden, and
-// nothing here touches the desktop's theme: the program loads none (see runProgram).
+// Qt's own frame stays, with what it needs. Everywhere Qt loads no OpenGL integration and no
+// input method, neither of which a window of one button and printed text uses. A variable the user
+// set is never overridden, and nothing here touches the desktop's theme: the program loads none
+// (see runProgram).
 namespace window::session {
 
 // The value of an environment variable, none when it is unset.
