@@ -45,10 +45,15 @@ if isinstance(value, dict):
 print(str(value).lower() if isinstance(value, bool) else value)' "$first_frame" "$1"
 }
 
-# Where Qt keeps the desktop's theme, and what OpenGL done in software loads.
+# What of the desktop's toolkit and theme, and of OpenGL done in software, the program mapped:
+# "gtk", "theme" (a Qt platform theme plugin), "egl" (Mesa's EGL or llvmpipe), in that order.
 heavy_libraries() {
-    grep -oE 'libgtk-3\.so|/platformthemes/[^ ]*|libEGL_mesa\.so|libLLVM[^ /]*\.so' \
-        "/proc/$program_pid/maps" | sort -u | tr '\n' ' '
+    local maps heavy=()
+    maps=$(<"/proc/$program_pid/maps")
+    [[ $maps == *libgtk-3.so* ]] && heavy+=(gtk)
+    [[ $maps == */platformthemes/* ]] && heavy+=(theme)
+    [[ $maps == *libEGL_mesa.so* || $maps == *libLLVM* ]] && heavy+=(egl)
+    echo "${heavy[*]}"
 }
 
 # remote_keys KEY...: through mutter's remote desktop interface (remote-keyboard.py), as from a
@@ -128,10 +133,15 @@ run_in() {
     read -r frame_left frame_top frame_width frame_height <<<"$frame"
     read -r left top width height <<<"$client_area"
     # A title bar above the client area, mutter's for an X window, Qt's for a Wayland one, and
-    # the client area inside the frame.
-    ((top > frame_top + 10 && left >= frame_left && top + height <= frame_top + frame_height &&
-        left + width <= frame_left + frame_width)) ||
-        fail "$way: the window has no title bar (frame $frame, client area $client_area)"
+    # the client area inside the frame; none where the compositor is to draw it.
+    if [[ $frame_by == compositor ]]; then
+        [[ $frame == "$client_area" ]] ||
+            fail "$way: Qt drew a frame of its own (frame $frame, client area $client_area)"
+    else
+        ((top > frame_top + 10 && left >= frame_left && top + height <= frame_top + frame_height &&
+            left + width <= frame_left + frame_width)) ||
+            fail "$way: the window has no title bar (frame $frame, client area $client_area)"
+    fi
     local server_frame=false
     [[ $frame_by == mutter ]] && server_frame=true
     [[ $(field serverFrame) == "$server_frame" ]] ||
@@ -179,5 +189,9 @@ if compgen -G "$plugins/wayland-decoration-client/*adwaita*" >/dev/null; then
     run_in wayland wayland Qt "" QT_QPA_PLATFORM=wayland
 else
     run_in as-started x11 mutter ""
-    run_in wayland wayland Qt "libEGL_mesa.so libLLVM-15.so " QT_QPA_PLATFORM=wayland
+    run_in wayland wayland Qt egl QT_QPA_PLATFORM=wayland
 fi
+# In a KDE session KWin frames the window itself, and Qt needs no EGL for a frame of its own: the
+# same program must then load none and say nothing about it. Mutter draws no such frame, so this
+# window has none here.
+run_in kde-wayland wayland compositor "" QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=KDE
