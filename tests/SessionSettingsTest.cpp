@@ -57,7 +57,9 @@ TEST_P(SessionSettings, setsWhatTheSessionNeedsAndNothingTheUserSet)
         }
         return std::nullopt;
     };
-    EXPECT_EQ(window::session::chooseSettings(environment, {row.adwaitaDecorations}), row.expected);
+    window::session::Installed installed;
+    installed.adwaitaDecorations = [&row] { return row.adwaitaDecorations; };
+    EXPECT_EQ(window::session::chooseSettings(environment, installed), row.expected);
 }
 
 const SessionRow sessionRows[] = {

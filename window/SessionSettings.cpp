@@ -46,7 +46,7 @@ std::vector<Setting> chooseSettings(const Environment& environment, const Instal
     add("QT_IM_MODULE", "none");
     const std::optional<std::string> desktops = environment("XDG_CURRENT_DESKTOP");
     if (listsDesktop(desktops, "GNOME")) {
-        if (installed.adwaitaDecorations) {
+        if (installed.adwaitaDecorations()) {
             add("QT_WAYLAND_DECORATION", "adwaita");
         } else if (isSet(environment, "WAYLAND_DISPLAY") && isSet(environment, "DISPLAY")) {
             // Only in a Wayland session that has an XWayland, and Wayland still tried should

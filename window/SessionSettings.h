@@ -30,9 +30,10 @@ struct Setting {
     bool operator==(const Setting&) const = default;
 };
 
-// What is installed beside this Qt that the choice depends on.
+// What is installed beside this Qt that the choice depends on, asked only where it matters:
+// looking costs a directory listing.
 struct Installed {
-    bool adwaitaDecorations = false;
+    std::function<bool()> adwaitaDecorations;
 };
 
 // The variables to set, in order; none that the environment already has.

@@ -61,7 +61,7 @@ void applySessionSettings()
         return qgetenv(name).toStdString();
     };
     for (const session::Setting& setting :
-         session::chooseSettings(environment, {hasAdwaitaDecorations()})) {
+         session::chooseSettings(environment, {hasAdwaitaDecorations})) {
         qputenv(setting.name.c_str(), QByteArray::fromStdString(setting.value));
     }
 }
