@@ -116,8 +116,7 @@ int findClientArea(char** argv)
     const QRect frame =
         QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]))
             .intersected(screenshot.rect());
-    const form::FormDescription description =
-        form::parseFormDescription(form::storedDescription());
+    const form::FormDescription description = form::parseFormDescription(form::storedDescription());
     const QRgb face = 0xFFFFC0; // the button's back colour, as the window tests hold it
     // Rows of the face above and below its caption are long runs of its colour; the window's
     // icon, which may hold the colour too, has none so long.
