@@ -4,8 +4,8 @@
 Run inside the session that end-to-end.sh --session starts (scripts/gnome-session.sh): the shell's
 own extension writes a line to the shell's log the moment mutter first shows a window on screen,
 on the same clock as ours. Each program is started in turn, interleaved, in each way a user may
-meet it: as it starts by itself in the session, natively on Wayland (QT_QPA_PLATFORM=wayland) and
-through XWayland (QT_QPA_PLATFORM=xcb):
+meet it: as it starts by itself in the session, natively on Wayland (QT_QPA_PLATFORM=wayland),
+through XWayland (QT_QPA_PLATFORM=xcb), and natively as if in a KDE session:
 
   start-up   from fork to mutter's first frame of its window;
   memory     VmRSS 1.5 s later;
@@ -25,6 +25,8 @@ WAYS = (
     ("as started", {}),
     ("native Wayland", {"QT_QPA_PLATFORM": "wayland"}),
     ("through XWayland", {"QT_QPA_PLATFORM": "xcb"}),
+    # As in a KDE session: mutter draws no frame for it, as KWin would, but the rest is the same.
+    ("KDE, on Wayland", {"QT_QPA_PLATFORM": "wayland", "XDG_CURRENT_DESKTOP": "KDE"}),
 )
 # The floor speaks X alone: natively on Wayland it has no figure.
 X_ONLY = {"floor"}
@@ -134,18 +136,18 @@ def main():
 
     print(f"\nmedians of {starts}, fork to mutter's first frame and VmRSS "
           f"{SETTLE_SECONDS} s later")
-    print(f"{'':<14}" + "".join(f"{way:>30}" for way, _ in WAYS))
+    print(f"{'':<10}" + "".join(f"{way:>26}" for way, _ in WAYS))
     for name, _ in programs:
-        row = f"{name:<14}"
+        row = f"{name:<10}"
         for way, _ in WAYS:
             entry = results.get((name, way))
             if entry is None:
-                row += f"{'—':>30}"
+                row += f"{'—':>26}"
                 continue
             figure = (f"{statistics.median(entry['start']):.0f} ms, "
                       f"{statistics.median(entry['memory']):.1f} MiB "
                       f"({'/'.join(sorted(entry['client']))[0]})")
-            row += f"{figure:>30}"
+            row += f"{figure:>26}"
         print(row)
     print("(w: the window was a Wayland client, x: an X client through XWayland)")
     print("\nheavy libraries mapped, and anything written to standard error")
