@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # The program, a bare Qt window and the plain Xlib + Xft floor, timed end to end on an X server
 # of their own (press-latency says what is measured); never run as a test.
-# Usage: bench/end-to-end.sh BUILD-DIR [--screen WxH] [--resize-memory] [PRESS-LATENCY OPTIONS]
+# Usage: bench/end-to-end.sh BUILD-DIR [--screen WxH] [--resize-memory] [--desktop NAME]
+#                           [--session] [--no-xvfb] [PRESS-LATENCY OPTIONS]
 #   --screen WxH      the screen of the timing run (1024x768); a taller one keeps more presses
 #                     in sight
 #   --resize-memory   also: resident memory through a resize to 7680x8640 and back, on a second
 #                     X server whose screen is that large
-# Any other option goes to press-latency, e.g. --starts 15, --memory-presses 100000.
+#   --desktop NAME    the X server's programs believe they run in the desktop NAME (GNOME, KDE):
+#                     XDG_CURRENT_DESKTOP, which is what Qt reads to choose its desktop theme
+#   --session         also: start-up and memory in a real, headless GNOME Shell session, natively
+#                     on Wayland and through XWayland (session-start.py says what is measured)
+#   --no-xvfb         only the session
+# Any other option goes to press-latency, e.g. --starts 15, --memory-presses 100000, and --also
+# NAME=PATH to session-start.py too.
 set -euo pipefail
 # Every desktop session has a session bus, and Qt connects to it at start-up. Without one, libdbus
 # would start a bus through dbus-launch in each Qt program, milliseconds of start-up that no
@@ -16,18 +23,25 @@ if [[ -z ${END_TO_END_BUS:-} ]]; then
 fi
 build=$(cd "$1" && pwd)
 shift
-screen=1024x768 resize_memory=0 options=()
+screen=1024x768 resize_memory=0 desktop= session=0 xvfb=1 starts=9 also=() options=()
 while (($#)); do
     case $1 in
     --screen) screen=$2; shift 2 ;;
     --resize-memory) resize_memory=1; shift ;;
+    --desktop) desktop=$2; shift 2 ;;
+    --session) session=1; shift ;;
+    --no-xvfb) xvfb=0 session=1; shift ;;
+    --starts) starts=$2; options+=("$1" "$2"); shift 2 ;;
+    --also) also+=("$2"); options+=("$1" "$2"); shift 2 ;;
     *) options+=("$1"); shift ;;
     esac
 done
 work=$(mktemp -d)
 xvfb_pids=()
+source "$(dirname "$0")/../scripts/gnome-session.sh"
 cleanup() {
     for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    end_gnome_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,16 +55,29 @@ start_bench_xvfb() {
 }
 
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
-export QT_QPA_PLATFORM=xcb
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
 programs=(--ours "$build/window/array-elements" --bare "$build/bench/bare-window"
           --floor "$build/bench/floor-window")
-start_bench_xvfb "$screen"
-DISPLAY=$display "$build/bench/press-latency" "${programs[@]}" "${options[@]}"
+if ((xvfb)); then
+    start_bench_xvfb "$screen"
+    echo "On Xvfb${desktop:+, with XDG_CURRENT_DESKTOP=$desktop}:"
+    env DISPLAY="$display" QT_QPA_PLATFORM=xcb ${desktop:+"XDG_CURRENT_DESKTOP=$desktop"} \
+        "$build/bench/press-latency" "${programs[@]}" "${options[@]}"
+fi
+
+if ((session)); then
+    start_gnome_session
+    echo "In a GNOME Shell $(gnome-shell --version | grep -o '[0-9.]*$') session, headless:"
+    "$(dirname "$0")/session-start.py" "$gnome_log" "$starts" \
+        ours="$build/window/array-elements" bare="$build/bench/bare-window" \
+        floor="$build/bench/floor-window" "${also[@]}"
+    end_gnome_session
+fi
 
 if ((resize_memory)); then
     start_bench_xvfb 7680x8640
-    DISPLAY=$display "$build/bench/press-latency" "${programs[@]}" \
+    DISPLAY=$display QT_QPA_PLATFORM=xcb "$build/bench/press-latency" "${programs[@]}" \
         --no-timing --resize 7680x8640
 fi

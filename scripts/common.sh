@@ -34,14 +34,19 @@ package_packages=(dpkg-dev file)
 # for the package test what builds the package, the AppStream checker and groff for the manual
 # pages; for the Wayland end-to-end test weston, the FreeRDP library its probe is built on (2 on
 # Debian 12, 3 on Debian 13, as each release's weston speaks), and openssl for the key weston's
-# remote desktop backend wants; the X libraries of the end-to-end
-# benchmark and its plain Xlib + Xft floor.
+# remote desktop backend wants; the X libraries of the end-to-end benchmark and its plain Xlib +
+# Xft floor; for the GNOME end-to-end test and the benchmark's session mode a headless GNOME
+# Shell with its XWayland, PipeWire for mutter's remote desktop, gnome-screenshot, python3-gi for
+# the remote keyboard, and Qt's GTK theme, which the program must not load though a desktop
+# installs it.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-file-utils
                xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
                at-spi2-core dbus python3-pyatspi orca speech-dispatcher util-linux procps
                "${package_packages[@]}" appstream groff-base
                weston "$freerdp_package" openssl
-               pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev)
+               pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev
+               gnome-shell mutter xwayland gnome-screenshot pipewire wireplumber python3-gi
+               qt6-gtk-platformtheme)
 # What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads, and
 # GoogleTest's sources, which the Windows build compiles for its tests.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)

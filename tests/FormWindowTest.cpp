@@ -537,6 +537,8 @@ private slots:
         QVERIFY(report);
         QVERIFY(report->isVisible());
         QCOMPARE(report->text(), QStringLiteral("Ошибка выполнения 2: Переполнение"));
+        // No desktop theme gives it a font: its text must still be as large as a desktop's.
+        QVERIFY(report->font().pointSizeF() >= 10);
         QCOMPARE(endRequested.count(), 0);
         QVERIFY(Screenshot(*window).find(red, 0, 20).count > 10);
 

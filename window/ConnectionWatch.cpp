@@ -32,12 +32,20 @@ QString environment(const char* name)
 
 // The window is drawn by Qt's raster engine, never with OpenGL, but Qt's Wayland plugin probes
 // EGL anyway and, on a machine without an EGL driver, says in English that it found none: noise
-// about something the program does not use.
+// about something the program does not use. Where EGL is not wanted (see SessionSettings.h),
+// Qt says in two lines that it did not load the "none" it was asked for, and which it has.
 bool isEglProbe(const QMessageLogContext& context, const QString& message)
 {
-    return context.category != nullptr && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
-           (message.startsWith(QLatin1String("EGL not available")) ||
-            message.startsWith(QLatin1String("Failed to initialize EGL display")));
+    if (context.category == nullptr || qstrcmp(context.category, "qt.qpa.wayland") != 0) {
+        return false;
+    }
+    if (message.startsWith(QLatin1String("EGL not available")) ||
+        message.startsWith(QLatin1String("Failed to initialize EGL display"))) {
+        return true;
+    }
+    return qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") == "none" &&
+           (message.startsWith(QLatin1String("Failed to load client buffer integration")) ||
+            message.startsWith(QLatin1String("Available client buffer integrations")));
 }
 
 // Qt tells of a broken connection only in a message, just before it calls exit(1): the X11

@@ -6,6 +6,7 @@
 #include "FaceChoice.h"
 #include "FormWindow.h"
 #include "QtConversions.h"
+#include "SessionSettings.h"
 #include "StartUpDiagnosis.h"
 #include "WindowDefaults.h"
 #include "WindowWatch.h"
@@ -13,7 +14,9 @@
 #include "form/FormDescription.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
+#include <QLibraryInfo>
 #include <QMessageBox>
 
 #include <csignal>
@@ -43,6 +46,27 @@ QString shownText(const form::FormDescription& description)
     return text;
 }
 
+bool hasAdwaitaDecorations()
+{
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                       QLatin1String("/wayland-decoration-client"));
+    return !plugins.entryList({QStringLiteral("*adwaita*")}, QDir::Files).isEmpty();
+}
+
+void applySessionSettings()
+{
+    const session::Environment environment = [](const char* name) -> std::optional<std::string> {
+        if (!qEnvironmentVariableIsSet(name)) {
+            return std::nullopt;
+        }
+        return qgetenv(name).toStdString();
+    };
+    for (const session::Setting& setting :
+         session::chooseSettings(environment, {hasAdwaitaDecorations})) {
+        qputenv(setting.name.c_str(), QByteArray::fromStdString(setting.value));
+    }
+}
+
 } // namespace
 
 int runProgram(int& argc, char** argv, std::string_view description,
@@ -52,6 +76,12 @@ int runProgram(int& argc, char** argv, std::string_view description,
     // program: with SIGPIPE ignored the write only fails. A broken X or Wayland socket is still
     // found, by its failed reads and writes, and reported (see ConnectionWatch).
     std::signal(SIGPIPE, SIG_IGN);
+    // Not the desktop's theme: in a GNOME session it is GTK's, which brings GTK, its libraries
+    // and, on a fresh X server, a software OpenGL renderer (70 MiB and three times the start-up
+    // on a bare X server), in a KDE session the KDE one; each would only restyle the message
+    // window. The window's colours, faces and sizes are the program's own either way.
+    QGuiApplication::setDesktopSettingsAware(false);
+    applySessionSettings();
     startUp::holdConnectionMessages();
     admitScreenReadersStartedLater();
     QApplication application(argc, argv);

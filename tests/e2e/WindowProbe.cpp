@@ -6,6 +6,14 @@
 //   window-probe printed WINDOW PNG    waits up to 10 s for one press's output, saves a screenshot
 //   window-probe close WINDOW          asks the window to close (WM_DELETE_WINDOW)
 //   window-probe button-centre         where to click the first button, in client pixels
+//   window-probe shows PNG X Y W H blank|printed
+//                                      the client area at X, Y, W x H in a screenshot shows no
+//                                      printed text yet, or one press's output (no display
+//                                      needed: for screenshots a compositor took)
+//   window-probe client-area PNG X Y W H
+//                                      where the client area is in a screenshot, found inside
+//                                      the window's frame at X, Y, W x H by its button's face:
+//                                      "X Y W H", its size the description's
 
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
@@ -17,12 +25,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 #include <QThread>
 
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -70,12 +80,90 @@ int printButtonCentre()
     return 0;
 }
 
+int checkScreenshot(char** argv)
+{
+    const QImage screenshot(QString::fromLocal8Bit(argv[2]));
+    if (screenshot.isNull()) {
+        std::fprintf(stderr, "no picture in %s\n", argv[2]);
+        return 2;
+    }
+    const QRect area(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                     std::atoi(argv[6]));
+    if (!screenshot.rect().contains(area)) {
+        std::fprintf(stderr, "the client area lies outside the screenshot\n");
+        return 2;
+    }
+    const QImage clientArea = screenshot.copy(area).convertToFormat(QImage::Format_RGB32);
+    if (std::strcmp(argv[7], "blank") == 0) {
+        if (!printedOutput::isBlank(clientArea)) {
+            std::fprintf(stderr, "text is printed before the first press\n");
+            return 1;
+        }
+        return 0;
+    }
+    if (const std::optional<const char*> problem = printedOutput::problem(clientArea)) {
+        std::fprintf(stderr, "%s\n", *problem);
+        return 1;
+    }
+    return 0;
+}
+
+// For a window that draws its own frame, the compositor knows only the frame; where the client
+// area lies within it depends on the frame's style, so the button's face shows it.
+int findClientArea(char** argv)
+{
+    const QImage screenshot(QString::fromLocal8Bit(argv[2]));
+    const QRect frame =
+        QRect(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]))
+            .intersected(screenshot.rect());
+    const form::FormDescription description = form::parseFormDescription(form::storedDescription());
+    const QRgb face = 0xFFFFC0; // the button's back colour, as the window tests hold it
+    // Rows of the face above and below its caption are long runs of its colour; the window's
+    // icon, which may hold the colour too, has none so long.
+    constexpr int longRun = 60;
+    QRect faceBounds;
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        int runStart = 0;
+        int runLength = 0;
+        for (int x = frame.left(); x <= frame.right() + 1; ++x) {
+            if (x <= frame.right() && (screenshot.pixel(x, y) & 0xFFFFFFU) == face) {
+                runStart = runLength == 0 ? x : runStart;
+                ++runLength;
+                continue;
+            }
+            if (runLength >= longRun) {
+                faceBounds |= QRect(runStart, y, runLength, 1);
+            }
+            runLength = 0;
+        }
+    }
+    if (faceBounds.isEmpty()) {
+        std::fprintf(stderr, "no button face inside the frame\n");
+        return 1;
+    }
+    const form::ButtonDescription& button = description.buttons.front();
+    // The face's centre is the button's, whatever border is drawn around it.
+    const int centreX = form::twipsToPixels(button.left) + form::twipsToPixels(button.width) / 2;
+    const int centreY = form::twipsToPixels(button.top) + form::twipsToPixels(button.height) / 2;
+    std::printf("%d %d %d %d\n", faceBounds.center().x() - centreX,
+                faceBounds.center().y() - centreY,
+                form::twipsToPixels(description.window.clientWidth),
+                form::twipsToPixels(description.window.clientHeight));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "button-centre") == 0) {
         return printButtonCentre();
+    }
+    if (argc == 8 && std::strcmp(argv[1], "shows") == 0) {
+        return checkScreenshot(argv);
+    }
+    if (argc == 7 && std::strcmp(argv[1], "client-area") == 0) {
+        return findClientArea(argv);
     }
     QGuiApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
