@@ -6,19 +6,11 @@
 exe=$1 screenshot=$3
 source "$(dirname "$0")/harness.sh"
 
-export WINEPREFIX=$(realpath -m "$2") WINEDEBUG=-all
+source "$(dirname "$0")/../windows/wine-harness.sh"
+use_wine_prefix "$2"
 # The title is Cyrillic: the X side reads and matches it as UTF-8 whatever the caller's locale.
 export LC_ALL=C.UTF-8
 title='Работа с элементами массива'
-end_wine() {
-    [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-    # Without the wait, the next Wine program can meet a server still shutting down, which takes
-    # the new client and never maps its window.
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    end_harness
-}
-trap end_wine EXIT
 
 start_test_xvfb
 started=$(date +%s%N)

@@ -7,15 +7,8 @@
 exe=$1 client=$2 log=$4
 source "$(dirname "$0")/../e2e/harness.sh"
 
-export WINEPREFIX=$(realpath -m "$3") WINEDEBUG=-all
-end_wine() {
-    [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null
-    # The next Wine program must not meet a server still shutting down.
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    end_harness
-}
-trap end_wine EXIT
+source "$(dirname "$0")/wine-harness.sh"
+use_wine_prefix "$3"
 
 start_test_xvfb
 program=wine
