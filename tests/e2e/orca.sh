@@ -15,14 +15,19 @@ skipped=77
 
 if [[ -z ${ORCA_TEST_NAMESPACE:-} ]]; then
     export ORCA_TEST_NAMESPACE=1
-    namespace=(unshare --pid --fork --mount-proc)
+    namespace=(unshare --pid --fork --mount)
     # Without root, a user namespace gives the rights to make the others.
-    (($(id -u) == 0)) || namespace=(unshare --user --map-root-user --pid --fork --mount-proc)
-    if ! "${namespace[@]}" true 2>/dev/null; then
+    (($(id -u) == 0)) || namespace=(unshare --user --map-root-user --pid --fork --mount)
+    # The namespace's own /proc, so that ps sees only Orca's processes. unshare's --mount-proc
+    # would first make every mount private, which fails in a chroot (a fresh build root, say),
+    # whose root is no mount point: making /proc alone private in the new mount namespace is
+    # enough, and leaves the outer /proc as it is.
+    own_proc='mount --make-rprivate /proc && mount -t proc proc /proc && exec "$0" "$@"'
+    if ! "${namespace[@]}" --propagation unchanged sh -c "$own_proc" true 2>/dev/null; then
         echo "SKIPPED: no PID namespace of its own for Orca here (${namespace[*]} failed)"
         exit "$skipped"
     fi
-    exec "${namespace[@]}" "$0" "$@"
+    exec "${namespace[@]}" --propagation unchanged sh -c "$own_proc" "$0" "$@"
 fi
 
 program=$1 order=$2
