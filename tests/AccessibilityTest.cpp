@@ -54,7 +54,7 @@ struct Insertion {
 std::vector<Insertion> insertions;
 
 // The words each press's announcement carried when it went out: the notification's name as it
-// was shown, or, where Qt has them, the announcement's message.
+// was shown, and, where Qt has them, any announcement's message.
 QStringList announcements;
 
 void recordEvents(QAccessibleEvent* event)
@@ -71,13 +71,13 @@ void recordEvents(QAccessibleEvent* event)
     if (object->objectName() != QLatin1String("pressAnnouncement")) {
         return;
     }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (event->type() == QAccessible::Announcement) {
-        announcements.append(static_cast<QAccessibleAnnouncementEvent*>(event)->message());
-    }
-#else
     if (event->type() == QAccessible::ObjectShow) {
         announcements.append(event->accessibleInterface()->text(QAccessible::Name));
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // An announcement besides would have each press said twice.
+    if (event->type() == QAccessible::Announcement) {
+        announcements.append(static_cast<QAccessibleAnnouncementEvent*>(event)->message());
     }
 #endif
 }

@@ -158,6 +158,37 @@ def find_program(pyatspi, reader):
     return texts[0].queryText(), buttons[0]
 
 
+# How the registry names the event each press raises: a notification shown.
+PRESS_EVENT = "Object:StateChanged:Showing"
+
+
+def wait_for_orca_listening(reader):
+    """Orca 48 says the focused button first and only then asks for the events it listens to;
+    the program sends only events someone asked for, so a press before that goes unheard. The
+    registry tells the program of each new listener before it answers anyone, so once it lists
+    Orca's listener for the press's event, the program knows of it by the time it answers the
+    next call made to it (the press's first read of the printed text)."""
+    from gi.repository import Gio  # noqa: E402
+
+    session_bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session_bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                     None, None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    own_name = bus.get_unique_name()
+
+    def listened():
+        events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                               "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                               Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+        return any(listener != own_name and event.rstrip(":") == PRESS_EVENT
+                   for listener, event in events)
+
+    reader.pump_until(listened, f"Orca to listen for {PRESS_EVENT}")
+    bus.close_sync(None)
+
+
 def press(session, how, button, pyatspi):
     if how == "Space":
         subprocess.run(["xdotool", "key", "--window", session.window, "space"], check=True,
@@ -167,6 +198,9 @@ def press(session, how, button, pyatspi):
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2),
                         str(y + height // 2), "click", "1"], check=True, timeout=DEADLINE_SECONDS)
 
+
+# What Orca says for the Orca modifier, KP_Insert in its desktop layout.
+ORCA_KEY_NAME = "insert"
 
 ORDERS = ("before", "after", "after-on-running-bus")
 
@@ -199,6 +233,7 @@ def run(program, order, work):
         # Orca has found the window when it has said the button it holds the focus.
         wait_until(lambda: any(BUTTON in said for said in session.spoken()),
                    "Orca to say the button", pump=session.orca_alive)
+        wait_for_orca_listening(reader)
 
         for number, how in enumerate(("Space", "click"), start=1):
             before_text = text.characterCount
@@ -245,7 +280,9 @@ def run(program, order, work):
             before_speech = len(session.spoken())
             subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
                            timeout=DEADLINE_SECONDS)
-            review = wait_until(lambda: session.spoken()[before_speech:],
+            # Orca 48 names the Orca key itself as it goes down; Orca 43 does not.
+            review = wait_until(lambda: [said for said in session.spoken()[before_speech:]
+                                         if said != ORCA_KEY_NAME],
                                 f"flat review to read line {line + 1}", pump=session.orca_alive)
             check(review[0].strip() == printed[line].strip(),
                   f"flat review read {review} for line {line + 1}, {printed[line]!r}")
