@@ -199,6 +199,19 @@ def press(session, how, button, pyatspi):
                         str(y + height // 2), "click", "1"], check=True, timeout=DEADLINE_SECONDS)
 
 
+def orca_keeps_notifications():
+    """Orca 43 keeps of a notification only the text of labels inside it, which ours has none
+    of; from Orca 44 on it keeps the notification's name, our press's words."""
+    version = subprocess.run(["orca", "--version"], check=True, capture_output=True, text=True,
+                             timeout=DEADLINE_SECONDS).stdout
+    major = re.search(r"(\d+)\.", version)
+    check(major is not None, f"orca --version said {version!r}")
+    return int(major.group(1)) >= 44
+
+
+# What Orca says when asked for a notification before the first it kept.
+LIST_TOP = "Top"
+
 # What Orca says for the Orca modifier, KP_Insert in its desktop layout.
 ORCA_KEY_NAME = "insert"
 
@@ -235,6 +248,7 @@ def run(program, order, work):
                    "Orca to say the button", pump=session.orca_alive)
         wait_for_orca_listening(reader)
 
+        press_words = []
         for number, how in enumerate(("Space", "click"), start=1):
             before_text = text.characterCount
             before_speech = len(session.spoken())
@@ -249,6 +263,7 @@ def run(program, order, work):
             check(results == reader.expected_results(elements),
                   f"press {number} printed {results} for {elements}")
             words = expected_words(elements, results)
+            press_words.append(words)
 
             def heard():
                 said = session.spoken()[before_speech:]
@@ -286,6 +301,29 @@ def run(program, order, work):
                                 f"flat review to read line {line + 1}", pump=session.orca_alive)
             check(review[0].strip() == printed[line].strip(),
                   f"flat review read {review} for line {line + 1}, {printed[line]!r}")
+
+        # Every earlier press, also those printed below the window's edge, from the
+        # notifications Orca kept, one each: back from the last, then past the first, where Orca
+        # says it is at the top of its list and says the first again.
+        if orca_keeps_notifications():
+            for keys, number, at_top in (("KP_Insert+n", 2, False),
+                                         ("KP_Insert+ctrl+n", 1, False),
+                                         ("KP_Insert+ctrl+n", 1, True)):
+                before_speech = len(session.spoken())
+                subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
+                               timeout=DEADLINE_SECONDS)
+                words = press_words[number - 1]
+                said = wait_until(lambda: [line for line in session.spoken()[before_speech:]
+                                           if words in line],
+                                  f"Orca to say press {number} again ({keys})",
+                                  pump=session.orca_alive)
+                everything = session.spoken()[before_speech:]
+                check(len(said) == 1 and said[0].startswith(words)
+                      and (LIST_TOP in everything) == at_top,
+                      f"{keys}: Orca said {everything} for press {number}"
+                      + (", at the top of its list" if at_top else ""))
+                print(f"{keys}, Orca {order}: " + " | ".join(
+                    f"SPEECH OUTPUT: '{line}'" for line in session.spoken()[before_speech:]))
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
         print(f"FAILED (Orca started {order} the program): {failure}", file=sys.stderr)
