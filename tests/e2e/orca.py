@@ -199,14 +199,12 @@ def press(session, how, button, pyatspi):
                         str(y + height // 2), "click", "1"], check=True, timeout=DEADLINE_SECONDS)
 
 
-def orca_keeps_notifications():
-    """Orca 43 keeps of a notification only the text of labels inside it, which ours has none
-    of; from Orca 44 on it keeps the notification's name, our press's words."""
+def orca_major_version():
     version = subprocess.run(["orca", "--version"], check=True, capture_output=True, text=True,
                              timeout=DEADLINE_SECONDS).stdout
     major = re.search(r"(\d+)\.", version)
     check(major is not None, f"orca --version said {version!r}")
-    return int(major.group(1)) >= 44
+    return int(major.group(1))
 
 
 # What Orca says when asked for a notification before the first it kept.
@@ -303,27 +301,28 @@ def run(program, order, work):
                   f"flat review read {review} for line {line + 1}, {printed[line]!r}")
 
         # Every earlier press, also those printed below the window's edge, from the
-        # notifications Orca kept, one each: back from the last, then past the first, where Orca
-        # says it is at the top of its list and says the first again.
-        if orca_keeps_notifications():
-            for keys, number, at_top in (("KP_Insert+n", 2, False),
-                                         ("KP_Insert+ctrl+n", 1, False),
-                                         ("KP_Insert+ctrl+n", 1, True)):
-                before_speech = len(session.spoken())
-                subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
-                               timeout=DEADLINE_SECONDS)
-                words = press_words[number - 1]
-                said = wait_until(lambda: [line for line in session.spoken()[before_speech:]
-                                           if words in line],
-                                  f"Orca to say press {number} again ({keys})",
-                                  pump=session.orca_alive)
-                everything = session.spoken()[before_speech:]
-                check(len(said) == 1 and said[0].startswith(words)
-                      and (LIST_TOP in everything) == at_top,
-                      f"{keys}: Orca said {everything} for press {number}"
-                      + (", at the top of its list" if at_top else ""))
-                print(f"{keys}, Orca {order}: " + " | ".join(
-                    f"SPEECH OUTPUT: '{line}'" for line in session.spoken()[before_speech:]))
+        # notifications Orca kept, one each: back from the last; Orca 48 goes on to past the
+        # first, where it says it is at the top of its list and says the first again (Orca 43's
+        # "previous" is always the one before the last).
+        steps = [("KP_Insert+n", 2, False), ("KP_Insert+ctrl+n", 1, False)]
+        if orca_major_version() >= 44:
+            steps.append(("KP_Insert+ctrl+n", 1, True))
+        for keys, number, at_top in steps:
+            before_speech = len(session.spoken())
+            subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
+                           timeout=DEADLINE_SECONDS)
+            words = press_words[number - 1]
+            said = wait_until(lambda: [line for line in session.spoken()[before_speech:]
+                                       if words in line],
+                              f"Orca to say press {number} again ({keys})",
+                              pump=session.orca_alive)
+            everything = session.spoken()[before_speech:]
+            check(len(said) == 1 and said[0].startswith(words)
+                  and (LIST_TOP in everything) == at_top,
+                  f"{keys}: Orca said {everything} for press {number}"
+                  + (", at the top of its list" if at_top else ""))
+            print(f"{keys}, Orca {order}: " +
+                  " | ".join(f"SPEECH OUTPUT: '{line}'" for line in everything))
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
         print(f"FAILED (Orca started {order} the program): {failure}", file=sys.stderr)
