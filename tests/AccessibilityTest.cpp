@@ -53,12 +53,28 @@ struct Insertion {
 };
 std::vector<Insertion> insertions;
 
-// The words each press's announcement carried when it went out: the notification's name as it
-// was shown, or, where Qt has them, the announcement's message.
+// The words each press's announcement carried when it went out: the notification's label as it
+// was shown, and, where Qt has them, any announcement's message.
 QStringList announcements;
+
+// The press announcement's events in the order they went out: its label renamed, then the
+// notification shown, on each press, so that a screen reader keeping the label's last name
+// (Orca 48 does) reads the new one.
+std::vector<QAccessible::Event> announcementEvents;
+
+bool isPressAnnouncement(const QAccessibleInterface* candidate)
+{
+    return candidate != nullptr && candidate->object() != nullptr &&
+           candidate->object()->objectName() == QLatin1String("pressAnnouncement");
+}
 
 void recordEvents(QAccessibleEvent* event)
 {
+    QAccessibleInterface* source = event->accessibleInterface();
+    if (isPressAnnouncement(source) ||
+        (source != nullptr && isPressAnnouncement(source->parent()))) {
+        announcementEvents.push_back(event->type());
+    }
     const QObject* object = event->object();
     if (object == nullptr) {
         return;
@@ -71,13 +87,15 @@ void recordEvents(QAccessibleEvent* event)
     if (object->objectName() != QLatin1String("pressAnnouncement")) {
         return;
     }
+    if (event->type() == QAccessible::ObjectShow) {
+        // A screen reader reads the words from the notification's label as it is shown.
+        QAccessibleInterface* label = event->accessibleInterface()->child(0);
+        announcements.append(label != nullptr ? label->text(QAccessible::Name) : QString());
+    }
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // An announcement besides would have each press said twice.
     if (event->type() == QAccessible::Announcement) {
         announcements.append(static_cast<QAccessibleAnnouncementEvent*>(event)->message());
-    }
-#else
-    if (event->type() == QAccessible::ObjectShow) {
-        announcements.append(event->accessibleInterface()->text(QAccessible::Name));
     }
 #endif
 }
@@ -130,6 +148,7 @@ private slots:
     {
         insertions.clear();
         announcements.clear();
+        announcementEvents.clear();
     }
 
     void theWindowIsAFrameHoldingThePrintedTextThenTheButton()
@@ -159,13 +178,24 @@ private slots:
         QCOMPARE(frame->indexOfChild(button), 1);
         QCOMPARE(frame->indexOfChild(announcement), 2);
 
-        // The press announcement: a notification, drawn nowhere, with nothing to say yet.
+        // The press announcement: a notification, drawn nowhere, with nothing to say yet, and
+        // no name of its own, so that what it says is its label's alone.
         QCOMPARE(announcement->role(), QAccessible::Notification);
         QCOMPARE(announcement->parent(), frame);
         QCOMPARE(announcement->text(QAccessible::Name), QString());
         QVERIFY(announcement->state().invisible && !announcement->state().focusable);
-        QCOMPARE(announcement->childCount(), 0);
+        QCOMPARE(announcement->childCount(), 1);
         QVERIFY(!announcement->textInterface());
+        QAccessibleInterface* label = announcement->child(0);
+        QVERIFY(label && !announcement->child(1) && !announcement->child(-1));
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->parent(), announcement);
+        QCOMPARE(announcement->indexOfChild(label), 0);
+        QCOMPARE(label->text(QAccessible::Name), QString());
+        // Orca reads a notification's labels only while they are showing.
+        QVERIFY(!label->state().invisible && !label->state().focusable);
+        QCOMPARE(label->rect(), QRect());
+        QCOMPARE(label->childCount(), 0);
 
         // The button lies over the text; the rest of the client area is the text.
         const QPoint onTheButton = button->rect().center();
@@ -316,7 +346,11 @@ private slots:
         QCOMPARE(announcements, QStringList({mixedElementsWords, onesWords}));
         QCOMPARE(QApplication::focusWidget(), command1(*window));
         QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
-        QCOMPARE(frame->child(2)->text(QAccessible::Name), onesWords);
+        QCOMPARE(frame->child(2)->child(0)->text(QAccessible::Name), onesWords);
+        QCOMPARE(frame->child(2)->text(QAccessible::Name), QString());
+        using Event = QAccessible::Event;
+        QCOMPARE(announcementEvents, std::vector<Event>({Event::NameChanged, Event::ObjectShow,
+                                                         Event::NameChanged, Event::ObjectShow}));
     }
 
     // Nothing printed below the tallest client area can come into sight, and none of it is

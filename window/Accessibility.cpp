@@ -12,16 +12,67 @@
 namespace window {
 namespace {
 
-// A notification whose name is the last press's words: what a screen reader says when it is
-// shown. It is drawn nowhere (the printed text is what is on screen), so it takes no place and
-// no focus, and a review of the window passes it by.
+// The last press's words as the one label of the press notification. Orca keeps of a
+// notification what it says: Orca 48 its name or its labels, Orca 43 only its labels (those of
+// its own name left out), so the words are a label's and the notification has no name. It has
+// no object of its own and is drawn nowhere: its place is empty.
+class PressWordsAccessible final : public QAccessibleInterface {
+public:
+    explicit PressWordsAccessible(PressAnnouncement& announcement)
+        : m_announcement(announcement)
+    {
+    }
+
+    [[nodiscard]] bool isValid() const override { return true; }
+    [[nodiscard]] QObject* object() const override { return nullptr; }
+    [[nodiscard]] QWindow* window() const override
+    {
+        return m_announcement.window().windowHandle();
+    }
+    [[nodiscard]] QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(&m_announcement);
+    }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
+    {
+        return -1;
+    }
+    [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override
+    {
+        return nullptr;
+    }
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? m_announcement.words() : QString();
+    }
+    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
+    [[nodiscard]] QRect rect() const override { return {}; }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
+    // Orca reads a notification's labels only while they are showing.
+    [[nodiscard]] QAccessible::State state() const override { return {}; }
+
+private:
+    PressAnnouncement& m_announcement;
+};
+
+// A notification holding the last press's words as its label: what a screen reader says when
+// it is shown. It is drawn nowhere (the printed text is what is on screen), so it takes no
+// place and no focus, and a review of the window passes it by.
 class PressAnnouncementAccessible final : public QAccessibleObject {
 public:
     explicit PressAnnouncementAccessible(PressAnnouncement& announcement)
         : QAccessibleObject(&announcement)
         , m_announcement(announcement)
+        , m_words(new PressWordsAccessible(announcement))
+        , m_wordsId(QAccessible::registerAccessibleInterface(m_words))
     {
     }
+    ~PressAnnouncementAccessible() override { QAccessible::deleteAccessibleInterface(m_wordsId); }
+
+    PressAnnouncementAccessible(const PressAnnouncementAccessible&) = delete;
+    PressAnnouncementAccessible& operator=(const PressAnnouncementAccessible&) = delete;
 
     [[nodiscard]] QWindow* window() const override
     {
@@ -31,16 +82,16 @@ public:
     {
         return QAccessible::queryAccessibleInterface(&m_announcement.window());
     }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
+    [[nodiscard]] int childCount() const override { return 1; }
+    [[nodiscard]] QAccessibleInterface* child(int index) const override
     {
-        return -1;
+        return index == 0 ? m_words : nullptr;
     }
-    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override
     {
-        return kind == QAccessible::Name ? m_announcement.words() : QString();
+        return child == m_words ? 0 : -1;
     }
+    [[nodiscard]] QString text(QAccessible::Text /*kind*/) const override { return {}; }
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Notification; }
     [[nodiscard]] QAccessible::State state() const override
     {
@@ -51,6 +102,8 @@ public:
 
 private:
     PressAnnouncement& m_announcement;
+    QAccessibleInterface* m_words;
+    QAccessible::Id m_wordsId;
 };
 
 // A FormWindow as a frame with its printed text first among its children, before the buttons:

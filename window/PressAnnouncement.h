@@ -16,10 +16,10 @@ namespace window {
 // What each press printed, said to a screen reader in words while the focus stays on the
 // button. The printed text announces itself as inserted text too, but a screen reader reads
 // that only from the object with the focus (Orca drops it), so the press's words go out as a
-// notification of their own: an object in the window whose name is the last press's words,
-// shown anew on each press. Where Qt has announcements (6.8 and later), an announcement from it
-// says the same instead. What the words are is PressSpeech's business, the same on every
-// platform.
+// notification of their own: an object in the window whose one label is the last press's
+// words, shown anew on each press. Orca keeps each notification it spoke, so a listener can go back
+// through the earlier presses; Qt 6.8's announcements it speaks and forgets, and they are not
+// used. What the words are is PressSpeech's business, the same on every platform.
 class PressAnnouncement final : public QObject {
     Q_OBJECT
 

@@ -158,6 +158,37 @@ def find_program(pyatspi, reader):
     return texts[0].queryText(), buttons[0]
 
 
+# How the registry names the event each press raises: a notification shown.
+PRESS_EVENT = "Object:StateChanged:Showing"
+
+
+def wait_for_orca_listening(reader):
+    """Orca 48 says the focused button first and only then asks for the events it listens to;
+    the program sends only events someone asked for, so a press before that goes unheard. The
+    registry tells the program of each new listener before it answers anyone, so once it lists
+    Orca's listener for the press's event, the program knows of it by the time it answers the
+    next call made to it (the press's first read of the printed text)."""
+    from gi.repository import Gio  # noqa: E402
+
+    session_bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session_bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                     None, None, Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    own_name = bus.get_unique_name()
+
+    def listened():
+        events = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                               "org.a11y.atspi.Registry", "GetRegisteredEvents", None, None,
+                               Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+        return any(listener != own_name and event.rstrip(":") == PRESS_EVENT
+                   for listener, event in events)
+
+    reader.pump_until(listened, f"Orca to listen for {PRESS_EVENT}")
+    bus.close_sync(None)
+
+
 def press(session, how, button, pyatspi):
     if how == "Space":
         subprocess.run(["xdotool", "key", "--window", session.window, "space"], check=True,
@@ -167,6 +198,20 @@ def press(session, how, button, pyatspi):
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2),
                         str(y + height // 2), "click", "1"], check=True, timeout=DEADLINE_SECONDS)
 
+
+def orca_major_version():
+    version = subprocess.run(["orca", "--version"], check=True, capture_output=True, text=True,
+                             timeout=DEADLINE_SECONDS).stdout
+    major = re.search(r"(\d+)\.", version)
+    check(major is not None, f"orca --version said {version!r}")
+    return int(major.group(1))
+
+
+# What Orca says when asked for a notification before the first it kept.
+LIST_TOP = "Top"
+
+# What Orca says for the Orca modifier, KP_Insert in its desktop layout.
+ORCA_KEY_NAME = "insert"
 
 ORDERS = ("before", "after", "after-on-running-bus")
 
@@ -199,7 +244,9 @@ def run(program, order, work):
         # Orca has found the window when it has said the button it holds the focus.
         wait_until(lambda: any(BUTTON in said for said in session.spoken()),
                    "Orca to say the button", pump=session.orca_alive)
+        wait_for_orca_listening(reader)
 
+        press_words = []
         for number, how in enumerate(("Space", "click"), start=1):
             before_text = text.characterCount
             before_speech = len(session.spoken())
@@ -214,6 +261,7 @@ def run(program, order, work):
             check(results == reader.expected_results(elements),
                   f"press {number} printed {results} for {elements}")
             words = expected_words(elements, results)
+            press_words.append(words)
 
             def heard():
                 said = session.spoken()[before_speech:]
@@ -245,10 +293,36 @@ def run(program, order, work):
             before_speech = len(session.spoken())
             subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
                            timeout=DEADLINE_SECONDS)
-            review = wait_until(lambda: session.spoken()[before_speech:],
+            # Orca 48 names the Orca key itself as it goes down; Orca 43 does not.
+            review = wait_until(lambda: [said for said in session.spoken()[before_speech:]
+                                         if said != ORCA_KEY_NAME],
                                 f"flat review to read line {line + 1}", pump=session.orca_alive)
             check(review[0].strip() == printed[line].strip(),
                   f"flat review read {review} for line {line + 1}, {printed[line]!r}")
+
+        # Every earlier press, also those printed below the window's edge, from the
+        # notifications Orca kept, one each: back from the last; Orca 48 goes on to past the
+        # first, where it says it is at the top of its list and says the first again (Orca 43's
+        # "previous" is always the one before the last).
+        steps = [("KP_Insert+n", 2, False), ("KP_Insert+ctrl+n", 1, False)]
+        if orca_major_version() >= 44:
+            steps.append(("KP_Insert+ctrl+n", 1, True))
+        for keys, number, at_top in steps:
+            before_speech = len(session.spoken())
+            subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
+                           timeout=DEADLINE_SECONDS)
+            words = press_words[number - 1]
+            said = wait_until(lambda: [line for line in session.spoken()[before_speech:]
+                                       if words in line],
+                              f"Orca to say press {number} again ({keys})",
+                              pump=session.orca_alive)
+            everything = session.spoken()[before_speech:]
+            check(len(said) == 1 and said[0].startswith(words)
+                  and (LIST_TOP in everything) == at_top,
+                  f"{keys}: Orca said {everything} for press {number}"
+                  + (", at the top of its list" if at_top else ""))
+            print(f"{keys}, Orca {order}: " +
+                  " | ".join(f"SPEECH OUTPUT: '{line}'" for line in everything))
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
         print(f"FAILED (Orca started {order} the program): {failure}", file=sys.stderr)

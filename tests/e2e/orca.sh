@@ -51,6 +51,32 @@ export GSETTINGS_BACKEND=memory
 # Whatever might still want a sound card gets ALSA's null device.
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
 
+# Orca's commands that go back through the notifications it spoke have no keys of their own
+# until the user gives them some; these settings give Orca+N to "present last notification"
+# and Orca+Ctrl+N to "present previous notification", under the names of Orca 48 and of Orca
+# 43. Each binding is the keysym, the modifiers looked at (Shift, Control, Alt, Meta2, Meta3
+# and Orca's own, bit 8), the modifiers held (Orca; Orca and Control), and the number of
+# presses.
+cat >"$work/orca-settings/user-settings.conf" <<'JSON'
+{
+    "general": {},
+    "pronunciations": {},
+    "keybindings": {},
+    "profiles": {
+        "default": {
+            "profile": ["Default", "default"],
+            "pronunciations": {},
+            "keybindings": {
+                "present_last_notification": [["n", "365", "256", "1"]],
+                "present_previous_notification": [["n", "365", "260", "1"]],
+                "repeatLastNotificationMessageHandler": [["n", "365", "256", "1"]],
+                "repeatPreviousNotificationMessageHandler": [["n", "365", "260", "1"]]
+            }
+        }
+    }
+}
+JSON
+
 # The generic module runs a command for each text; this one appends the text to a file, one
 # line each, in place of a synthesizer.
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/recorder.conf" <<CONF
