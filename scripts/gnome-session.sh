@@ -68,9 +68,12 @@ CONF
     wireplumber >"$work/wireplumber.log" 2>&1 &
     gnome_pids+=($!)
 
-    # Its XWayland takes :1024 and up, away from the test's own X servers.
+    # Its XWayland takes :1024 and up, away from the test's own X servers. GLib's print() writes
+    # in the locale's character set, and under no locale at all a window's Russian title would
+    # reach the log as question marks: the shell alone speaks UTF-8, whatever the caller's
+    # locale, and the programs it shows keep theirs.
     gnome_log=$work/gnome-shell.log
-    RUNNING_UNDER_GDM=1 gnome-shell --headless --wayland --wayland-display gnome-test \
+    RUNNING_UNDER_GDM=1 LC_ALL=C.UTF-8 gnome-shell --headless --wayland --wayland-display gnome-test \
         --virtual-monitor "$gnome_screen" >"$gnome_log" 2>"$work/gnome-shell.err" &
     gnome_pids+=($!)
     local shell=$! ready=
