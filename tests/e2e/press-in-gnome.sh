@@ -14,6 +14,9 @@ set -uo pipefail
 program=$1 probe=$2 screenshots=$3
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/../../scripts/gnome-session.sh"
+# Set before the trap can run: a test that fails before the first key must still end the session,
+# whose processes would otherwise keep ctest waiting for their output until its time-out.
+keyboard_pid=
 trap '[[ -n $keyboard_pid ]] && kill "$keyboard_pid"; end_gnome_session; end_harness' EXIT
 
 fail() {
@@ -58,7 +61,6 @@ heavy_libraries() {
 
 # remote_keys KEY...: through mutter's remote desktop interface (remote-keyboard.py), as from a
 # keyboard, each KEYSYM pressed and let go, +KEYSYM only pressed, -KEYSYM only let go.
-keyboard_pid=
 remote_keys() {
     local answer key
     if [[ -z $keyboard_pid ]]; then
