@@ -74,6 +74,11 @@ CONF
     # reach the log as question marks: the shell alone speaks UTF-8, whatever the caller's
     # locale, and the programs it shows keep theirs.
     gnome_log=$work/gnome-shell.log
+    # Mutter 48 will not start XWayland beside a socket folder that is not everyone's, and makes
+    # one under its own umask where none is yet (a fresh root, with no tmpfiles service): it is
+    # made here as the X servers and the system make it.
+    [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null
+    : >"$gnome_log"
     RUNNING_UNDER_GDM=1 LC_ALL=C.UTF-8 gnome-shell --headless --wayland --wayland-display gnome-test \
         --virtual-monitor "$gnome_screen" >"$gnome_log" 2>"$work/gnome-shell.err" &
     gnome_pids+=($!)

@@ -185,15 +185,20 @@ run_in() {
 # Where this Qt has its Adwaita frame, the window stays on Wayland in it. Where it has not, the
 # window goes through XWayland by itself; forced onto Wayland it wears Qt's own frame, which that
 # Qt draws only with its EGL client buffers.
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS) || fail "qtpaths6 does not say where Qt's plugins are"
+# (qtpaths6 is a Qt program too, and would warn of the test's missing locale.)
+plugins=$(LC_ALL=C.UTF-8 qtpaths6 --query QT_INSTALL_PLUGINS) ||
+    fail "qtpaths6 does not say where Qt's plugins are"
 if compgen -G "$plugins/wayland-decoration-client/*adwaita*" >/dev/null; then
     run_in as-started wayland Qt ""
     run_in wayland wayland Qt "" QT_QPA_PLATFORM=wayland
+    kde_frame_by=Qt
 else
     run_in as-started x11 mutter ""
     run_in wayland wayland Qt egl QT_QPA_PLATFORM=wayland
+    kde_frame_by=compositor
 fi
 # In a KDE session KWin frames the window itself, and Qt needs no EGL for a frame of its own: the
-# same program must then load none and say nothing about it. Mutter draws no such frame, so this
-# window has none here.
-run_in kde-wayland wayland compositor "" QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=KDE
+# same program must then load none and say nothing about it. Mutter offers no frame of its own to
+# a Wayland window, so here the window wears Qt's where that Qt draws one without its EGL
+# buffers, as the Qt that has the Adwaita frame does, and none with the older Qt, which cannot.
+run_in kde-wayland wayland "$kde_frame_by" "" QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=KDE
