@@ -21,6 +21,12 @@ class FirstFrames {
     enable() {
         this._windowCreated = global.display.connect('window-created',
             (display, window) => this._watch(window));
+        // Keys sent to a new window before mutter gives it the focus go to no one; on a busy
+        // machine that can be well after its first frame.
+        this._focusChanged = global.display.connect('notify::focus-window', () => {
+            const window = global.display.focus_window;
+            report('focus', { pid: window ? window.get_pid() : 0 });
+        });
         // A remote desktop session's keyboard takes keys only once mutter has added it.
         // Mutter 47 dropped the process-wide backend; the stage's context has it since 45.
         const backend = Clutter.get_default_backend
@@ -41,6 +47,7 @@ class FirstFrames {
 
     disable() {
         global.display.disconnect(this._windowCreated);
+        global.display.disconnect(this._focusChanged);
         this._seat.disconnect(this._deviceAdded);
         if (this._startupComplete)
             Main.layoutManager.disconnect(this._startupComplete);

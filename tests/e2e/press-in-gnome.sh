@@ -163,7 +163,11 @@ run_in() {
         ;;
     wayland)
         # The button has the keyboard focus from the start, and mutter gives the new window
-        # the keyboard's.
+        # the keyboard's, in its own time.
+        local focused
+        focused=$(timeout 10 tail -n +1 -f "$gnome_log" |
+            grep -m 1 "\"event\":\"focus\",.*\"pid\":$program_pid}")
+        [[ -n $focused ]] || fail "$way: mutter did not give the window the keyboard within 10 s"
         remote_keys 0x20
         ;;
     esac
