@@ -16,11 +16,12 @@ export EM_CACHE=$build/emscripten-cache
 export EM_FROZEN_CACHE=
 # Debian's emscripten runs its JavaScript tools with node, which finds their modules only here.
 export NODE_PATH=/usr/share/nodejs
-# Debian's emcmake would run node with --experimental-wasm-threads, which node 20 refuses; and
-# node's own fetch would take the place of the loader's file reading.
-emulator="$(command -v node);--no-experimental-fetch"
-
 configure() {
+    # Debian's emcmake would run node with --experimental-wasm-threads, which node 20 refuses;
+    # and node's own fetch would take the place of the loader's file reading. Node is looked
+    # for here, once install_missing has brought it: on a fresh machine it is not there before.
+    local emulator
+    emulator="$(command -v node);--no-experimental-fetch"
     emcmake cmake -S "$project_root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
         "-DCMAKE_CROSSCOMPILING_EMULATOR=$emulator" "$@"
 }
