@@ -9,7 +9,8 @@
 #                               exports WAYLAND_DISPLAY, DISPLAY (its XWayland), the session bus
 #                               and the desktop's variables; sets gnome_pids, gnome_log (the
 #                               shell's output, one JSON line an event) and gnome_screen. Returns
-#                               1, with what the shell said, when it is not ready in 30 s.
+#                               1, with what the shell said, when it is not ready in 30 s
+#                               or says that it cannot run the extension.
 #   end_gnome_session           ends all it started
 #   wait_for_first_frame PID [SECONDS]   waits for mutter's first frame of a window of PID and
 #                               sets first_frame to the shell's line about it
@@ -24,7 +25,7 @@ start_gnome_session() {
     mkdir -p "$home/.config/glib-2.0/settings" "$home/.local/share/gnome-shell/extensions"
     mkdir -m 700 -p "$runtime"
     local uuid=first-frames@array-elements.test
-    ln -sfn "$gnome_session_files" "$home/.local/share/gnome-shell/extensions/$uuid"
+    install_gnome_extension "$home/.local/share/gnome-shell/extensions/$uuid" || return 1
     # Settings from a key file, so that no dconf service is needed and nothing of the user's
     # reaches the shell: the extension on, no welcome tour, no animations to wait out.
     cat >"$home/.config/glib-2.0/settings/keyfile" <<KEYS
@@ -68,25 +69,59 @@ CONF
     wireplumber >"$work/wireplumber.log" 2>&1 &
     gnome_pids+=($!)
 
-    # Its XWayland takes :1024 and up, away from the test's own X servers.
+    # Its XWayland takes :1024 and up, away from the test's own X servers. GLib's print() writes
+    # in the locale's character set, and under no locale at all a window's Russian title would
+    # reach the log as question marks: the shell alone speaks UTF-8, whatever the caller's
+    # locale, and the programs it shows keep theirs.
     gnome_log=$work/gnome-shell.log
-    RUNNING_UNDER_GDM=1 gnome-shell --headless --wayland --wayland-display gnome-test \
+    # Mutter 48 will not start XWayland beside a socket folder that is not everyone's, and makes
+    # one under its own umask where none is yet (a fresh root, with no tmpfiles service): it is
+    # made here as the X servers and the system make it.
+    [[ -d /tmp/.X11-unix ]] || mkdir -m 1777 /tmp/.X11-unix 2>/dev/null
+    : >"$gnome_log"
+    RUNNING_UNDER_GDM=1 LC_ALL=C.UTF-8 gnome-shell --headless --wayland --wayland-display gnome-test \
         --virtual-monitor "$gnome_screen" >"$gnome_log" 2>"$work/gnome-shell.err" &
     gnome_pids+=($!)
-    local shell=$! ready=
-    ready=$(timeout 30 tail --pid="$shell" -n +1 -f "$gnome_log" | grep -m 1 '"event":"ready"') ||
-        true
-    if [[ -z $ready ]]; then
-        echo "gnome-shell was not ready within 30 s:" >&2
-        tail -n 30 "$work/gnome-shell.err" >&2
-        return 1
-    fi
+    # A shell that ends, or that cannot load the extension (which alone says it is ready), is
+    # told at once rather than waited out.
+    local shell=$! ready= said deadline=$((SECONDS + 30))
+    until ready=$(grep -m 1 '"event":"ready"' "$gnome_log"); do
+        if said=$(grep -m 1 "Extension $uuid" "$work/gnome-shell.err"); then
+            echo "gnome-shell could not run the test's extension: $said" >&2
+            return 1
+        fi
+        if ! kill -0 "$shell" 2>/dev/null || ((SECONDS >= deadline)); then
+            kill -0 "$shell" 2>/dev/null && echo "gnome-shell was not ready within 30 s:" >&2 ||
+                echo "gnome-shell ended before it was ready:" >&2
+            tail -n 30 "$work/gnome-shell.err" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
     [[ $ready =~ \"display\":\"([^\"]*)\" ]] || {
         echo "gnome-shell started no XWayland: $ready" >&2
         return 1
     }
     export DISPLAY=${BASH_REMATCH[1]} WAYLAND_DISPLAY=gnome-test
     [[ $ready =~ \"xauthority\":\"([^\"]*)\" ]] && export XAUTHORITY=${BASH_REMATCH[1]}
+}
+
+# The extension in the form this shell loads: through the legacy imports object up to GNOME 44,
+# as an ES module from 45 on, one body between the form's own head and foot.
+install_gnome_extension() {
+    local folder=$1 version form
+    version=$(gnome-shell --version 2>/dev/null)
+    [[ $version =~ ([0-9]+)\. ]] || {
+        echo "gnome-shell does not say its version: '$version'" >&2
+        return 1
+    }
+    form=module
+    ((BASH_REMATCH[1] < 45)) && form=legacy
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cp "$gnome_session_files/metadata.json" "$folder/" &&
+        cat "$gnome_session_files/$form-head.js" "$gnome_session_files/first-frames.js" \
+            "$gnome_session_files/$form-foot.js" >"$folder/extension.js"
 }
 
 # A bus, started in the background: it writes its address once it listens, into a fifo, so the

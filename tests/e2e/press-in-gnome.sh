@@ -14,6 +14,9 @@ set -uo pipefail
 program=$1 probe=$2 screenshots=$3
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/../../scripts/gnome-session.sh"
+# Set before the trap can run: a test that fails before the first key must still end the session,
+# whose processes would otherwise keep ctest waiting for their output until its time-out.
+keyboard_pid=
 trap '[[ -n $keyboard_pid ]] && kill "$keyboard_pid"; end_gnome_session; end_harness' EXIT
 
 fail() {
@@ -58,7 +61,6 @@ heavy_libraries() {
 
 # remote_keys KEY...: through mutter's remote desktop interface (remote-keyboard.py), as from a
 # keyboard, each KEYSYM pressed and let go, +KEYSYM only pressed, -KEYSYM only let go.
-keyboard_pid=
 remote_keys() {
     local answer key
     if [[ -z $keyboard_pid ]]; then
@@ -161,7 +163,11 @@ run_in() {
         ;;
     wayland)
         # The button has the keyboard focus from the start, and mutter gives the new window
-        # the keyboard's.
+        # the keyboard's, in its own time.
+        local focused
+        focused=$(timeout 10 tail -n +1 -f "$gnome_log" |
+            grep -m 1 "\"event\":\"focus\",.*\"pid\":$program_pid}")
+        [[ -n $focused ]] || fail "$way: mutter did not give the window the keyboard within 10 s"
         remote_keys 0x20
         ;;
     esac
@@ -183,15 +189,20 @@ run_in() {
 # Where this Qt has its Adwaita frame, the window stays on Wayland in it. Where it has not, the
 # window goes through XWayland by itself; forced onto Wayland it wears Qt's own frame, which that
 # Qt draws only with its EGL client buffers.
-plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS) || fail "qtpaths6 does not say where Qt's plugins are"
+# (qtpaths6 is a Qt program too, and would warn of the test's missing locale.)
+plugins=$(LC_ALL=C.UTF-8 qtpaths6 --query QT_INSTALL_PLUGINS) ||
+    fail "qtpaths6 does not say where Qt's plugins are"
 if compgen -G "$plugins/wayland-decoration-client/*adwaita*" >/dev/null; then
     run_in as-started wayland Qt ""
     run_in wayland wayland Qt "" QT_QPA_PLATFORM=wayland
+    kde_frame_by=Qt
 else
     run_in as-started x11 mutter ""
     run_in wayland wayland Qt egl QT_QPA_PLATFORM=wayland
+    kde_frame_by=compositor
 fi
 # In a KDE session KWin frames the window itself, and Qt needs no EGL for a frame of its own: the
-# same program must then load none and say nothing about it. Mutter draws no such frame, so this
-# window has none here.
-run_in kde-wayland wayland compositor "" QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=KDE
+# same program must then load none and say nothing about it. Mutter offers no frame of its own to
+# a Wayland window, so here the window wears Qt's where that Qt draws one without its EGL
+# buffers, as the Qt that has the Adwaita frame does, and none with the older Qt, which cannot.
+run_in kde-wayland wayland "$kde_frame_by" "" QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=KDE

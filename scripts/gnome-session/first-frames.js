@@ -3,8 +3,11 @@
 // the moment (CLOCK_MONOTONIC, in microseconds, the clock a script reads with `date` and a
 // program with clock_gettime), the process, and where mutter put the window's frame and its
 // client area. Without it a script could only poll for windows and guess when they were drawn.
-const { Clutter, GLib, Meta } = imports.gi;
-const Main = imports.ui.main;
+//
+// This is the extension's body alone: GNOME Shell 43 and 44 load an extension through the
+// legacy imports object, 45 and later as an ES module, so gnome-session.sh puts it between the
+// head and foot of the form the installed shell takes (legacy-*.js or module-*.js), which bring
+// Clutter, GLib, Meta and Main into scope and hand the shell a FirstFrames.
 
 function report(event, fields) {
     print(JSON.stringify(Object.assign({ event, at: GLib.get_monotonic_time() }, fields)));
@@ -18,8 +21,17 @@ class FirstFrames {
     enable() {
         this._windowCreated = global.display.connect('window-created',
             (display, window) => this._watch(window));
+        // Keys sent to a new window before mutter gives it the focus go to no one; on a busy
+        // machine that can be well after its first frame.
+        this._focusChanged = global.display.connect('notify::focus-window', () => {
+            const window = global.display.focus_window;
+            report('focus', { pid: window ? window.get_pid() : 0 });
+        });
         // A remote desktop session's keyboard takes keys only once mutter has added it.
-        this._seat = Clutter.get_default_backend().get_default_seat();
+        // Mutter 47 dropped the process-wide backend; the stage's context has it since 45.
+        const backend = Clutter.get_default_backend
+            ? Clutter.get_default_backend() : global.stage.context.get_backend();
+        this._seat = backend.get_default_seat();
         this._deviceAdded = this._seat.connect('device-added', (seat, device) =>
             report('device-added', {
                 name: device.get_device_name(),
@@ -35,6 +47,7 @@ class FirstFrames {
 
     disable() {
         global.display.disconnect(this._windowCreated);
+        global.display.disconnect(this._focusChanged);
         this._seat.disconnect(this._deviceAdded);
         if (this._startupComplete)
             Main.layoutManager.disconnect(this._startupComplete);
@@ -78,8 +91,4 @@ class FirstFrames {
             });
         });
     }
-}
-
-function init() {
-    return new FirstFrames();
 }
