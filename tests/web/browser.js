@@ -232,7 +232,11 @@ class Page {
             this.m_reached.get(event.loaderId).add(event.name);
         });
         connection.on(sessionId, 'Runtime.exceptionThrown', ({exceptionDetails}) => {
-            const error = new Error(describe(exceptionDetails));
+            // Read as the page's own console would show it: its first line, the stack kept.
+            const description = describe(exceptionDetails);
+            const error = new Error(description.split('\n')[0]);
+            error.stack = description;
+            error.toString = () => error.message;
             this.m_handlers.pageerror.forEach((handler) => handler(error));
         });
         connection.on(sessionId, 'Runtime.consoleAPICalled', ({type, args}) => {
