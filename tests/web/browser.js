@@ -127,8 +127,9 @@ class Connection {
             }
             this.m_waiting.delete(message.id);
             if (message.error) {
-                waiting.reject(new Error(waiting.method + ': ' + message.error.message +
-                                         (message.error.data ? ' (' + message.error.data + ')' : '')));
+                const {message: said, data} = message.error;
+                const detail = data ? ' (' + data + ')' : '';
+                waiting.reject(new Error(waiting.method + ': ' + said + detail));
             } else {
                 waiting.resolve(message.result);
             }
@@ -203,11 +204,11 @@ class ElementHandle {
             throw new Error('click: ' + describe(exceptionDetails));
         }
         const {x, y} = result.value;
+        const mouse = (type, buttons) => this.m_page.send(
+            'Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons, clickCount: 1});
         await this.m_page.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y});
-        await this.m_page.send('Input.dispatchMouseEvent',
-                               {type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1});
-        await this.m_page.send('Input.dispatchMouseEvent',
-                               {type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1});
+        await mouse('mousePressed', 1);
+        await mouse('mouseReleased', 0);
     }
 }
 
@@ -258,7 +259,8 @@ class Page {
     static async open(connection, browserContextId) {
         const {targetId} = await connection.send('Target.createTarget',
                                                  {url: 'about:blank', browserContextId});
-        const {sessionId} = await connection.send('Target.attachToTarget', {targetId, flatten: true});
+        const {sessionId} = await connection.send('Target.attachToTarget',
+                                                  {targetId, flatten: true});
         const page = new Page(connection, targetId, sessionId);
         await Promise.all([page.send('Page.enable'), page.send('Runtime.enable'),
                            page.send('Log.enable'),
@@ -356,9 +358,10 @@ class Page {
 
     $eval(selector, fn, ...args) {
         const found = 'document.querySelector(' + JSON.stringify(selector) + ')';
+        const missing = JSON.stringify('no ' + selector + ' in the page');
         return this.evaluate('function () { const element = ' + found + '; if (!element) { ' +
-                             'throw new Error(' + JSON.stringify('no ' + selector + ' in the page') +
-                             '); } return (' + String(fn) + ')(element, ...arguments); }', ...args);
+                             'throw new Error(' + missing + '); } return (' + String(fn) +
+                             ')(element, ...arguments); }', ...args);
     }
 
     async press(name) {
@@ -369,7 +372,8 @@ class Page {
         await this.send('Input.dispatchKeyEvent',
                         Object.assign({type: key.text ? 'keyDown' : 'rawKeyDown',
                                        unmodifiedText: key.text}, key));
-        await this.send('Input.dispatchKeyEvent', Object.assign({type: 'keyUp'}, key, {text: undefined}));
+        await this.send('Input.dispatchKeyEvent',
+                        Object.assign({type: 'keyUp'}, key, {text: undefined}));
     }
 
     setViewport({width, height, deviceScaleFactor = 1}) {
