@@ -303,9 +303,11 @@ class Page {
         return this.evaluate(() => document.title);
     }
 
+    // `fn` is a function to call with `args`, or an expression's source to evaluate as it is.
     async evaluate(fn, ...args) {
         const {result, exceptionDetails} = await this.send('Runtime.evaluate', {
-            expression: call(fn, args), returnByValue: true, awaitPromise: true, userGesture: true,
+            expression: typeof fn === 'function' ? call(fn, args) : fn,
+            returnByValue: true, awaitPromise: true, userGesture: true,
         });
         if (exceptionDetails) {
             throw new Error('evaluate: ' + describe(exceptionDetails));
@@ -359,9 +361,9 @@ class Page {
     $eval(selector, fn, ...args) {
         const found = 'document.querySelector(' + JSON.stringify(selector) + ')';
         const missing = JSON.stringify('no ' + selector + ' in the page');
-        return this.evaluate('function () { const element = ' + found + '; if (!element) { ' +
-                             'throw new Error(' + missing + '); } return (' + String(fn) +
-                             ')(element, ...arguments); }', ...args);
+        return this.evaluate(call('function () { const element = ' + found + '; if (!element) { ' +
+                                  'throw new Error(' + missing + '); } return (' + String(fn) +
+                                  ')(element, ...arguments); }', args));
     }
 
     async press(name) {
@@ -381,10 +383,14 @@ class Page {
                          {width, height, deviceScaleFactor, mobile: false});
     }
 
-    // Only the base64 form, the one the tests read back.
+    // Only the base64 form, the one the tests read back. The clip is taken to whole pixels, as
+    // the page snaps what it lays out at a half; a half-pixel clip would be resampled.
     async screenshot({clip}) {
-        const {data} = await this.send('Page.captureScreenshot',
-                                       {format: 'png', clip: Object.assign({scale: 1}, clip)});
+        const x = Math.round(clip.x);
+        const y = Math.round(clip.y);
+        const whole = {x, y, width: Math.round(clip.width + clip.x - x),
+                       height: Math.round(clip.height + clip.y - y), scale: 1};
+        const {data} = await this.send('Page.captureScreenshot', {format: 'png', clip: whole});
         return data;
     }
 
