@@ -446,7 +446,9 @@ class Browser {
     }
 
     async close() {
-        if (this.m_process.exitCode === null && this.m_process.signalCode === null) {
+        const running = this.m_process.pid !== undefined && this.m_process.exitCode === null &&
+                        this.m_process.signalCode === null;
+        if (running) {
             this.m_connection.send('Browser.close').catch(() => {});
             const killed = setTimeout(() => this.m_process.kill('SIGKILL'), 5000);
             await this.m_exited;
