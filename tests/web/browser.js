@@ -158,8 +158,6 @@ class Connection {
 const keys = {
     Enter: {key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r'},
     Space: {key: ' ', code: 'Space', windowsVirtualKeyCode: 32, text: ' '},
-    Tab: {key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9},
-    Escape: {key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27},
 };
 
 // An expression calling `fn`, given as a function or its source, with JSON-able `args`.
