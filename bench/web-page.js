@@ -1,7 +1,6 @@
 // The web page's figures, in Debian's headless Chromium with the site served from 127.0.0.1:
 //   node bench/web-page.js build-web/site [--loads 15] [--presses 50]
-// (with NODE_PATH=build-web/tests/web/node/node_modules, where build-web.sh --tests puts
-// puppeteer-core). It prints
+// It prints
 // - from navigation to the button painted (the first contentful paint: the button's caption is
 //   the page's first text), each load in a fresh browser context, so nothing is cached; and
 //   to the C++ side having shown the window (page.js's mark), for comparison;

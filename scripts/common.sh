@@ -60,12 +60,8 @@ test_packages+=("${windows_test_packages[@]}")
 # and the face the page ships, copied from its package.
 web_packages=(cmake make emscripten "$liberation_package")
 # What its tests need on top: GoogleTest's sources for the unit tests under node, and Debian's
-# Chromium for puppeteer-core to drive. npm comes with a node from elsewhere than Debian (as on
-# a machine with NodeSource's): Debian's npm is asked for only when there is none.
+# Chromium, which the page's tests drive with node alone.
 web_test_packages=("${web_packages[@]}" googletest chromium)
-if ! command -v npm >/dev/null; then
-    web_test_packages+=(npm)
-fi
 
 install_missing() {
     local missing=()
