@@ -14,13 +14,14 @@ Usage: orca.py PROGRAM before|after|after-on-running-bus WORK-DIR
                         at login, with the screen reader flag off until Orca turns it on
 """
 
-import importlib.util
+import importlib.machinery
 import os
 import re
 import signal
 import subprocess
 import sys
 import time
+import types
 
 DEADLINE_SECONDS = 20
 BUTTON = "МАССИВ"
@@ -132,10 +133,11 @@ class Session:
 
 def load_screen_reader_checks():
     """The printed lines' own checks, from the pyatspi test; loading it connects to AT-SPI."""
-    specification = importlib.util.spec_from_file_location(
+    # Its file name is no module name, so it is loaded by path.
+    loader = importlib.machinery.SourceFileLoader(
         "screen_reader", os.path.join(HERE, "screen-reader.py"))
-    module = importlib.util.module_from_spec(specification)
-    specification.loader.exec_module(module)
+    module = types.ModuleType(loader.name)
+    loader.exec_module(module)
     return module
 
 
