@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program, a bare Qt window and the plain Xlib + Xft floor, timed end to end on an X server
-# of their own (press-latency says what is measured); never run as a test.
+# The program, a bare Qt window, the same window on Qt Gui alone and the plain Xlib + Xft floor,
+# timed end to end on an X server of their own (press-latency says what is measured); never run
+# as a test.
 # Usage: bench/end-to-end.sh BUILD-DIR [--screen WxH] [--resize-memory] [--desktop NAME]
 #                           [--session] [--no-xvfb] [PRESS-LATENCY OPTIONS]
 #   --screen WxH      the screen of the timing run (1024x768); a taller one keeps more presses
@@ -59,7 +60,7 @@ unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION XDG_SESSION_TYPE Q
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
 
 programs=(--ours "$build/window/array-elements" --bare "$build/bench/bare-window"
-          --floor "$build/bench/floor-window")
+          --floor "$build/bench/floor-window" --gui "$build/bench/gui-window")
 if ((xvfb)); then
     start_bench_xvfb "$screen"
     echo "On Xvfb${desktop:+, with XDG_CURRENT_DESKTOP=$desktop}:"
@@ -72,7 +73,7 @@ if ((session)); then
     echo "In a GNOME Shell $(gnome-shell --version | grep -o '[0-9.]*$') session, headless:"
     "$(dirname "$0")/session-start.py" "$gnome_log" "$starts" \
         ours="$build/window/array-elements" bare="$build/bench/bare-window" \
-        floor="$build/bench/floor-window" "${also[@]}"
+        floor="$build/bench/floor-window" gui="$build/bench/gui-window" "${also[@]}"
     end_gnome_session
 fi
 

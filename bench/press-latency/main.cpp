@@ -1,5 +1,6 @@
 // End-to-end timing of the program beside its two yardsticks, on a real X server: the plain
-// Xlib + Xft floor and a bare Qt window with one button. Each is started in turn, interleaved,
+// Xlib + Xft floor and a bare Qt window with one button (and, if given, the same window on Qt
+// Gui alone, for start-up and memory). Each is started in turn, interleaved,
 // and watched with X Damage, which reports every drawing request the moment the server has
 // carried it out:
 //
@@ -67,6 +68,7 @@ struct Options {
     std::string ours;
     std::string bare;
     std::string floor;
+    std::string gui; // optional: the same window on Qt Gui alone
     // Further builds of the program, by name, timed beside it (a change against its base).
     std::vector<std::pair<std::string, std::string>> alternatives;
     int starts = 9;
@@ -702,6 +704,7 @@ void printGoals(const Summary& floor, const Summary& bare, const Summary& ours)
         {"every later press <= 2 x floor (by percentile)",
          worstRatioByPercentile(ours.laterPress, floor.laterPress), 2.0, "x"},
         {"start-up <= 1.05 x bare Qt", median(ours.startUp) / median(bare.startUp), 1.05, "x"},
+        {"start-up <= 0.85 x bare Qt", median(ours.startUp) / median(bare.startUp), 0.85, "x"},
         {"resident memory <= bare Qt + 2 MiB", median(ours.resident) - median(bare.resident), 2.0,
          "MiB"},
     };
@@ -724,6 +727,9 @@ void runTiming(Bench& bench, const Options& options)
         {"bare Qt 6 window, button captioned", options.bare, false, false, true},
         {"ours", options.ours, true, true, true},
     };
+    if (!options.gui.empty()) {
+        subjects.push_back({"the same on Qt Gui, no Widgets", options.gui, true, false, false});
+    }
     for (const auto& [name, path] : options.alternatives) {
         subjects.push_back({name, path, true, true, true});
     }
@@ -756,10 +762,10 @@ void runTiming(Bench& bench, const Options& options)
 }
 
 const char* usage =
-    "usage: press-latency --ours PATH --bare PATH --floor PATH [--starts N] [--presses N]\n"
-    "                     [--idle-ms N] [--gap-ms N] [--hold-ms N] [--memory-presses N]\n"
-    "                     [--resize WxH] [--no-timing] [--keep-output] [--trace]\n"
-    "                     [--also NAME=PATH]...\n";
+    "usage: press-latency --ours PATH --bare PATH --floor PATH [--gui PATH] [--starts N]\n"
+    "                     [--presses N] [--idle-ms N] [--gap-ms N] [--hold-ms N]\n"
+    "                     [--memory-presses N] [--resize WxH] [--no-timing] [--keep-output]\n"
+    "                     [--trace] [--also NAME=PATH]...\n";
 
 Options parse(int argc, char** argv)
 {
@@ -778,6 +784,8 @@ Options parse(int argc, char** argv)
             options.bare = value();
         } else if (option == "--floor") {
             options.floor = value();
+        } else if (option == "--gui") {
+            options.gui = value();
         } else if (option == "--starts") {
             options.starts = std::stoi(value());
         } else if (option == "--presses") {

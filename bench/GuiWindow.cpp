@@ -1,0 +1,36 @@
+// A second yardstick for start-up: the same window and button on Qt Gui alone, without Qt
+// Widgets. It shows what a window that left Qt Widgets could start at, beside the bare Qt
+// Widgets window that everything Qt Widgets does at start is measured against.
+#include <QColor>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRasterWindow>
+
+namespace {
+
+class ButtonWindow : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), QColor(0xF0, 0xF0, 0xF0));
+        const QRect button(416, 304, 121, 33);
+        painter.fillRect(button, QColor(0xFF, 0xFF, 0xC0));
+        painter.setPen(Qt::black);
+        painter.drawRect(button.adjusted(0, 0, -1, -1));
+        painter.drawText(button, Qt::AlignCenter, QStringLiteral("МАССИВ"));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication application(argc, argv);
+    ButtonWindow window;
+    window.setTitle(QStringLiteral("Работа с элементами массива"));
+    window.resize(553, 350);
+    window.show();
+    return QGuiApplication::exec();
+}
