@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""The web page as a blind pupil hears it: in Chromium, through the real Orca, in the session
+orca.sh sets up.
+
+Serves the built site from 127.0.0.1, opens the page in Chromium as an app window, and presses
+the button once by Space and once by a click. After each press, Orca must have said the press's
+words once: the elements, which of them are even and which odd, and the four results, which are
+computed here again from the elements heard. No earlier press is said again, and the focus stays
+on the button.
+
+Usage: orca-page.py SITE-DIR before WORK-DIR
+
+Orca runs before Chromium starts. Chromium shows its pages on the accessibility bus only to a
+screen reader that was running when the browser started: Orca turned on after it finds no page
+at all, whatever the page does, until the browser is started again.
+"""
+
+import functools
+import http.server
+import importlib.machinery
+import json
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+import types
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TITLE = "Работа с элементами массива"
+BUTTON = "МАССИВ"
+# Chromium's first start on a slow machine takes its time.
+DEADLINE_SECONDS = 40
+
+
+def load_by_path(name, file_name):
+    loader = importlib.machinery.SourceFileLoader(name, os.path.join(HERE, file_name))
+    module = types.ModuleType(loader.name)
+    module.__file__ = loader.path
+    loader.exec_module(module)
+    return module
+
+
+# The session, Orca's log and the words a press is to be heard as, shared with the window's test.
+orca = load_by_path("orca_test", "orca.py")
+check, wait_until = orca.check, orca.wait_until
+
+HEARD_ELEMENTS = re.compile(r"Элементы массива: (-?\d+(?:, -?\d+)*)\.")
+
+
+class Site:
+    """The built site over HTTP from 127.0.0.1, as a school's web server would give it: its
+    service worker needs a secure origin, which file:// is not."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/array-elements.html"
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, format, *args):  # noqa: A002 — the base class's name
+        pass
+
+
+def start_chromium(session, url):
+    profile = os.path.join(session.work, "chromium")
+    os.makedirs(os.path.join(profile, "Default"))
+    # A Russian page in a fresh profile would have Chromium offer to translate it, in an alert
+    # Orca reads out.
+    with open(os.path.join(profile, "Default", "Preferences"), "w", encoding="utf-8") as file:
+        json.dump({"translate": {"enabled": False}}, file)
+    command = ["chromium", f"--user-data-dir={profile}", "--no-first-run", "--disable-sync",
+               "--disable-background-networking", "--disable-component-update", "--disable-gpu",
+               "--disable-features=Translate", f"--app={url}"]
+    # Root cannot start Chromium with its sandbox.
+    if os.getuid() == 0:
+        command.insert(1, "--no-sandbox")
+    session.program_process = session.start("chromium", command)
+    session.window = subprocess.run(
+        ["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE],
+        check=True, capture_output=True, text=True, timeout=DEADLINE_SECONDS).stdout.split()[0]
+
+
+def find_button(pyatspi, reader):
+    def button():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            application = desktop.getChildAtIndex(index)
+            if application is not None and application.name.lower() == "chromium":
+                found = pyatspi.findDescendant(
+                    application, lambda node: node is not None and node.name == BUTTON
+                    and node.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+                if found is not None:
+                    return found
+        return None
+
+    return reader.pump_until(button, "the page's button on the accessibility bus")
+
+
+def words_heard(session, since):
+    return [line for line in session.spoken()[since:] if "Сумма всех элементов" in line]
+
+
+def run(site_folder, order, work):
+    if order != "before":
+        print("usage: orca-page.py SITE-DIR before WORK-DIR", file=sys.stderr)
+        return 2
+    site = Site(site_folder)
+    session = orca.Session(None, work)
+    try:
+        session.start_orca()
+        start_chromium(session, site.url)
+        session.focus_window()
+        import pyatspi  # noqa: E402 — only now: it would start the accessibility bus itself
+        reader = orca.load_screen_reader_checks()
+        button = find_button(pyatspi, reader)
+        reader.pump_until(lambda: button.getState().contains(pyatspi.STATE_FOCUSED),
+                          "the focus on the button")
+        # Whatever Orca says of the page as it finds it is said before the first press.
+        wait_until(lambda: any(TITLE in said for said in session.spoken()),
+                   "Orca to find the page", seconds=DEADLINE_SECONDS, pump=session.orca_alive)
+        time.sleep(1.0)
+
+        heard_before = []
+        for number, how in enumerate(("Space", "click"), start=1):
+            before_speech = len(session.spoken())
+            orca.press(session, how, button, pyatspi)
+            wait_until(lambda: words_heard(session, before_speech),
+                       f"Orca to speak press {number} ({how})", pump=session.orca_alive)
+            # Whatever else is still on its way comes in well under this.
+            time.sleep(1.0)
+            said = session.spoken()[before_speech:]
+            heard = words_heard(session, before_speech)
+            check(len(heard) == 1, f"press {number} ({how}): Orca said {said}, one press's words"
+                                   " expected once")
+            elements = HEARD_ELEMENTS.search(heard[0])
+            check(elements is not None, f"press {number}: no elements in {heard[0]!r}")
+            elements = [int(value) for value in elements.group(1).split(", ")]
+            check(len(elements) == 15 and all(-7 <= value <= 20 for value in elements),
+                  f"press {number}: heard the elements {elements}")
+            words = orca.expected_words(elements, reader.expected_results(elements))
+            check(heard[0].strip() == words,
+                  f"press {number}: Orca said «{heard[0]}», expected «{words}»")
+            for earlier in heard_before:
+                check(not any(earlier in line for line in said),
+                      f"press {number}: an earlier press was said again: {said}")
+            heard_before.append(words)
+            check(button.getState().contains(pyatspi.STATE_FOCUSED),
+                  f"press {number} took the focus away from the button")
+            print(f"press {number} ({how}), Orca {order}: " +
+                  " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+        return 0
+    except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
+        print(f"FAILED (Orca started {order} the page): {failure}", file=sys.stderr)
+        for name in ("chromium.log", "orca.log"):
+            path = os.path.join(work, name)
+            if os.path.exists(path) and os.path.getsize(path):
+                with open(path, errors="replace") as log:
+                    sys.stderr.write(f"--- {name}\n{log.read()[-4000:]}")
+        sys.stderr.write("--- what Orca said\n" + "\n".join(session.spoken()[-20:]) + "\n")
+        return 1
+    finally:
+        session.close()
+        site.close()
+
+
+if __name__ == "__main__":
+    sys.exit(run(*sys.argv[1:4]))
