@@ -57,7 +57,7 @@ class Site:
         handler = functools.partial(QuietHandler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/array-elements.html"
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}/"
 
     def close(self):
         self.server.shutdown()
