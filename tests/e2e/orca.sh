@@ -33,14 +33,15 @@ if [[ -z ${ORCA_TEST_NAMESPACE:-} ]]; then
 fi
 
 driver=$here/orca.py tools=(orca speech-dispatcher)
-if [[ $1 == --page ]]; then
+if [[ ${1:-} == --page ]]; then
     driver=$here/orca-page.py tools+=(chromium)
     shift
 fi
 program=$1 order=$2
 source "$here/harness.sh"
 for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || fail "no $tool (see test_packages in scripts/common.sh)"
+    command -v "$tool" >/dev/null ||
+        fail "no $tool (see test_packages and web_test_packages in scripts/common.sh)"
 done
 start_test_xvfb
 
