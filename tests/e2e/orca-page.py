@@ -158,13 +158,7 @@ def run(site_folder, order, work):
                   " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
-        print(f"FAILED (Orca started {order} the page): {failure}", file=sys.stderr)
-        for name in ("chromium.log", "orca.log"):
-            path = os.path.join(work, name)
-            if os.path.exists(path) and os.path.getsize(path):
-                with open(path, errors="replace") as log:
-                    sys.stderr.write(f"--- {name}\n{log.read()[-4000:]}")
-        sys.stderr.write("--- what Orca said\n" + "\n".join(session.spoken()[-20:]) + "\n")
+        orca.report_failure(session, failure, "Orca started before the page", "chromium.log")
         return 1
     finally:
         session.close()

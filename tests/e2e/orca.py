@@ -131,6 +131,18 @@ class Session:
             log.close()
 
 
+def report_failure(session, failure, situation, program_log):
+    """Why the test failed, with the ends of the program's and Orca's own logs and what Orca
+    said last."""
+    print(f"FAILED ({situation}): {failure}", file=sys.stderr)
+    for name in (program_log, "orca.log"):
+        path = os.path.join(session.work, name)
+        if os.path.exists(path) and os.path.getsize(path):
+            with open(path, errors="replace") as log:
+                sys.stderr.write(f"--- {name}\n{log.read()[-4000:]}")
+    sys.stderr.write("--- what Orca said\n" + "\n".join(session.spoken()[-20:]) + "\n")
+
+
 def load_screen_reader_checks():
     """The printed lines' own checks, from the pyatspi test; loading it connects to AT-SPI."""
     # Its file name is no module name, so it is loaded by path.
@@ -327,14 +339,7 @@ def run(program, order, work):
                   " | ".join(f"SPEECH OUTPUT: '{line}'" for line in everything))
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
-        print(f"FAILED (Orca started {order} the program): {failure}", file=sys.stderr)
-        for name in ("program.log", "orca.log"):
-            path = os.path.join(work, name)
-            if os.path.exists(path) and os.path.getsize(path):
-                with open(path, errors="replace") as log:
-                    sys.stderr.write(f"--- {name}\n{log.read()[-4000:]}")
-        said = session.spoken()
-        sys.stderr.write("--- what Orca said\n" + "\n".join(said[-20:]) + "\n")
+        report_failure(session, failure, f"Orca started {order} the program", "program.log")
         return 1
     finally:
         session.close()
