@@ -81,6 +81,10 @@ remote_keys() {
         added=$(timeout 10 tail -n +1 -f "$gnome_log" |
             grep -m 1 '"event":"device-added".*"keyboard":true')
         [[ -n $added ]] || fail "mutter added no keyboard for the remote desktop session"
+        # Mutter 48 tells its Wayland windows of the new keyboard in its own time, and a key
+        # sent at once is lost there about one time in three (Mutter 43 loses none); nothing
+        # tells when it is done, and half a second lost none in 14 runs, 6 of them under load.
+        sleep 0.5
     fi
     for key in "$@"; do
         case $key in
