@@ -82,8 +82,8 @@ remote_keys() {
             grep -m 1 '"event":"device-added".*"keyboard":true')
         [[ -n $added ]] || fail "mutter added no keyboard for the remote desktop session"
         # Mutter 48 tells its Wayland windows of the new keyboard in its own time, and a key
-        # sent at once is lost there about one time in three (Mutter 43 loses none); nothing
-        # tells when it is done, and half a second lost none in 14 runs, 6 of them under load.
+        # sent at once was lost there in 3 runs of 8 (Debian 12's Mutter 43 has not lost one);
+        # nothing tells when it is done, and half a second lost none in 14 runs, 6 under load.
         sleep 0.5
     fi
     for key in "$@"; do
