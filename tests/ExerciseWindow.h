@@ -1,13 +1,13 @@
 #pragma once
 
 #include "FormWindow.h"
+#include "WindowButton.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
 
-#include <QApplication>
-#include <QPushButton>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <memory>
@@ -26,7 +26,7 @@ inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSou
     auto window = std::make_unique<window::FormWindow>(
         form::parseFormDescription(form::storedDescription()), handlers);
     window->show();
-    window->activateWindow();
+    window->requestActivate();
     if (!QTest::qWaitForWindowActive(window.get())) {
         qWarning("the window did not become active");
     }
@@ -34,9 +34,15 @@ inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSou
 }
 
 // The window's button, found as a person names it in the description.
-inline QPushButton* command1(QWidget& window)
+inline window::WindowButton* command1(QWindow& window)
 {
-    return window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    return window.findChild<window::WindowButton*>(QStringLiteral("Command1"));
+}
+
+// A click of the left mouse button in the middle of `button`.
+inline void clickButton(window::DrawnWindow& window, const window::WindowButton& button)
+{
+    QTest::mouseClick(&window, Qt::LeftButton, {}, button.geometry().center());
 }
 
 } // namespace testing_support

@@ -4,9 +4,11 @@
 // whatever bridge the platform has (AT-SPI on Linux desktops).
 namespace window {
 
-// Makes each FormWindow a frame, the role of an application's main window, rather than the
-// anonymous container a plain top-level widget is, and gives it its printed text as a child
-// that can be read. Call before the first window is built; calling again changes nothing.
+// Gives the program's windows, which Qt knows only as surfaces to draw on, their accessible
+// objects: each FormWindow a frame, the role of an application's main window, holding its
+// printed text, its buttons and its press announcement, and each message window an alert
+// holding its texts and its button. Every window calls it as it is built; calling again changes
+// nothing.
 void installAccessibleInterfaces();
 
 // Lets a screen reader started after the program find it, as one started before does. Call

@@ -1,17 +1,49 @@
 #include "ErrorReport.h"
 
+#include "QtConversions.h"
+#include "WindowButton.h"
 #include "WindowDefaults.h"
 
-#include <QFont>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace window {
 namespace {
 
+// The size desktops give their dialogs' text when nothing else is set: the program takes no
+// font from the desktop.
 constexpr int messagePoints = 10;
+constexpr int margin = 16;
+constexpr int spacing = 12;
+constexpr int signSize = 32;
+constexpr int widestText = 420;
+constexpr int buttonPadding = 24;
+constexpr int narrowestButton = 96;
+// A critical message's sign: white on red.
+constexpr QRgb signColor = 0xFFC62828;
+constexpr QRgb paperColor = 0xFFF6F5F4;
+
+QFont messageFont()
+{
+    QFont font = defaults::font();
+    font.setPointSize(messagePoints);
+    return font;
+}
+
+QRect wrapped(const QFontMetrics& metrics, const QString& text, int left, int top)
+{
+    if (text.isEmpty()) {
+        return {left, top, 0, 0};
+    }
+    const QRect bounds = metrics.boundingRect(QRect(left, top, widestText, 1 << 16),
+                                              Qt::TextWordWrap | Qt::AlignLeft, text);
+    return {left, top, bounds.width(), bounds.height()};
+}
 
 } // namespace
 
@@ -21,16 +53,92 @@ void writeErrorLine(const QString& message)
     std::fflush(stderr);
 }
 
-QMessageBox* makeErrorBox(const QString& title, const QString& message, QWidget* parent)
+MessageWindow::MessageWindow(const QString& title, const QString& message,
+                             const QString& consequence, QWindow* parent)
+    : DrawnWindow(messageFont())
+    , m_message(message)
+    , m_consequence(consequence)
 {
-    auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
-    // The program takes no font from the desktop, and Qt's own default of 9 pt is smaller than
-    // any desktop's: the size GTK and KDE give their dialogs when nothing else is set.
-    QFont font = box->font();
-    font.setPointSize(messagePoints);
-    box->setFont(font);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("Закрыть"));
-    return box;
+    setTitle(title);
+    setFlags(Qt::Dialog);
+    if (parent != nullptr) {
+        setTransientParent(parent);
+        setModality(Qt::WindowModal);
+    } else {
+        setModality(Qt::ApplicationModal);
+    }
+
+    const QFontMetrics metrics(font());
+    m_signArea = QRect(margin, margin, signSize, signSize);
+    const int textLeft = m_signArea.right() + 1 + spacing;
+    m_messageArea = wrapped(metrics, m_message, textLeft, margin);
+    m_consequenceArea = wrapped(metrics, m_consequence, textLeft,
+                                m_messageArea.bottom() + 1 + (m_consequence.isEmpty() ? 0 : spacing));
+    const int textRight = std::max(m_messageArea.right(), m_consequenceArea.right()) + 1;
+    const int textBottom = std::max(m_signArea.bottom(), m_consequenceArea.bottom()) + 1;
+
+    const QString caption = QStringLiteral("Закрыть");
+    const QSize buttonSize(std::max(narrowestButton,
+                                    metrics.horizontalAdvance(caption) + buttonPadding),
+                           metrics.height() + buttonPadding / 2);
+    const int width = std::max(textRight, margin + buttonSize.width()) + margin;
+    const QRect buttonArea(QPoint(width - margin - buttonSize.width(), textBottom + spacing),
+                           buttonSize);
+    WindowButton* close = addButton(caption, QColor::fromRgb(0xFFFFFFFF), buttonArea);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &WindowButton::clicked, this, &QWindow::close);
+    const QSize size(width, buttonArea.bottom() + 1 + margin);
+    resize(size);
+    setMinimumSize(size);
+    setMaximumSize(size);
+}
+
+void MessageWindow::exec()
+{
+    QEventLoop loop;
+    connect(this, &MessageWindow::finished, &loop, &QEventLoop::quit);
+    show();
+    if (!m_finished) {
+        loop.exec();
+    }
+}
+
+void MessageWindow::paintBackground(QPainter& painter, const QRect& bounds)
+{
+    painter.fillRect(bounds, QColor::fromRgb(paperColor));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgb(signColor));
+    painter.drawEllipse(m_signArea);
+    constexpr qreal arm = signSize * 0.2;
+    const QPointF centre = QRectF(m_signArea).center();
+    painter.setPen(QPen(Qt::white, signSize / 10.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
+    painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
+    painter.restore();
+
+    painter.setPen(toQColor(defaults::textColor));
+    painter.drawText(m_messageArea, Qt::TextWordWrap | Qt::AlignLeft, m_message);
+    painter.drawText(m_consequenceArea, Qt::TextWordWrap | Qt::AlignLeft, m_consequence);
+}
+
+void MessageWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    DrawnWindow::keyPressEvent(event);
+}
+
+void MessageWindow::closeEvent(QCloseEvent* event)
+{
+    DrawnWindow::closeEvent(event);
+    if (!m_finished) {
+        m_finished = true;
+        emit finished();
+    }
 }
 
 } // namespace window

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "DrawnWindow.h"
 
-class QMessageBox;
-class QWidget;
+#include <QString>
 
 // How the program tells its user that something went wrong: one line on standard error, for
 // scripts and launchers, and a message window with a Russian button, for the person in front of
@@ -12,8 +11,39 @@ namespace window {
 
 void writeErrorLine(const QString& message);
 
-// A critical message window with one button, «Закрыть», that the caller shows.
-[[nodiscard]] QMessageBox* makeErrorBox(const QString& title, const QString& message,
-                                        QWidget* parent);
+// A message window for an error: the message and what follows from it, and one button,
+// «Закрыть». Over `parent`, if given, it takes that window's input while it is open; with no
+// parent it takes the whole program's. Closing it by its button, by Escape or by the window
+// system's close button finishes it.
+class MessageWindow final : public DrawnWindow {
+    Q_OBJECT
+
+public:
+    MessageWindow(const QString& title, const QString& message, const QString& consequence,
+                  QWindow* parent);
+
+    [[nodiscard]] const QString& message() const { return m_message; }
+    [[nodiscard]] const QString& consequence() const { return m_consequence; }
+    [[nodiscard]] WindowButton* closeButton() const { return buttons().front(); }
+
+    // Shows it and waits until it is finished.
+    void exec();
+
+signals:
+    void finished();
+
+protected:
+    void paintBackground(QPainter& painter, const QRect& bounds) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString m_message;
+    QString m_consequence;
+    QRect m_messageArea;
+    QRect m_consequenceArea;
+    QRect m_signArea;
+    bool m_finished = false;
+};
 
 } // namespace window

@@ -1,9 +1,8 @@
 #include "FormWindow.h"
 
-#include "Accessibility.h"
 #include "ErrorReport.h"
-#include "GraphicalButton.h"
 #include "QtConversions.h"
+#include "WindowButton.h"
 #include "WindowDefaults.h"
 #include "form/ExitStatus.h"
 #include "form/FormDescription.h"
@@ -12,11 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMessageBox>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QScopedValueRollback>
 #include <QShortcut>
 
 namespace window {
@@ -27,47 +22,42 @@ using form::ButtonStyle;
 using form::StartUpPosition;
 using form::twipsToPixels;
 
-// Posted after a paint the window did not ask for (the first, an expose, a resize), at low
+// Posted after a drawing the window did not ask for (the first, an expose, a resize), at low
 // priority: after whatever painting and input is already waiting.
 const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QPushButton* makeButton(const ButtonDescription& description, QWidget* window)
+// A standard button's face: the light grey desktops give their push buttons.
+constexpr QRgb standardFace = 0xFFE1E1E1;
+
+QColor faceOf(const ButtonDescription& description)
 {
-    const QString caption = toQString(description.caption);
-    QPushButton* button = nullptr;
     switch (description.style) {
-    case ButtonStyle::Standard:
-        button = new QPushButton(caption, window);
-        break;
     case ButtonStyle::Graphical:
-        button = new GraphicalButton(caption, toQColor(description.backColor), window);
+        return toQColor(description.backColor);
+    case ButtonStyle::Standard:
         break;
     }
-    button->setObjectName(QString::fromStdString(description.name));
-    button->setAccessibleName(button->text());
-    button->setGeometry(twipsToPixels(description.left), twipsToPixels(description.top),
-                        twipsToPixels(description.width), twipsToPixels(description.height));
-    button->setFocusPolicy(Qt::StrongFocus);
-    // Enter and Return press the focused button, as Space does, outside dialogs too.
-    button->setAutoDefault(true);
-    return button;
+    return QColor::fromRgb(standardFace);
+}
+
+QRect geometryOf(const ButtonDescription& description)
+{
+    return {twipsToPixels(description.left), twipsToPixels(description.top),
+            twipsToPixels(description.width), twipsToPixels(description.height)};
 }
 
 } // namespace
 
 FormWindow::FormWindow(const form::FormDescription& description,
-                       const form::ClickHandlers& handlers, QWidget* parent)
-    : QWidget(parent)
+                       const form::ClickHandlers& handlers)
+    : DrawnWindow(defaults::font())
     , m_printArea(defaults::face(), defaults::points, defaults::textColor)
     , m_screenReaderText(*this, m_printArea.surface())
     , m_pressAnnouncement(*this, m_printArea.surface())
 {
-    installAccessibleInterfaces();
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
-    setWindowTitle(toQString(window.caption));
-    setFont(defaults::font());
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setTitle(toQString(window.caption));
     setMaximumHeight(form::tallestClientHeight);
     const QSize clientSize(twipsToPixels(window.clientWidth), twipsToPixels(window.clientHeight));
     switch (window.startUpPosition) {
@@ -80,15 +70,14 @@ FormWindow::FormWindow(const form::FormDescription& description,
         break;
     }
 
-    // Buttons come in tab order, so creating them in turn makes that the focus chain.
+    // Buttons come in tab order, so adding them in turn makes that the focus chain.
     for (const ButtonDescription& buttonDescription : description.buttons) {
         const form::ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
         m_previews.push_back(handler.preview());
-        QPushButton* button = makeButton(buttonDescription, this);
-        connect(button, &QPushButton::clicked, this, [this, clicked = handler] { run(clicked); });
-        if (&buttonDescription == &description.buttons.front()) {
-            button->setFocus();
-        }
+        WindowButton* button = addButton(toQString(buttonDescription.caption),
+                                         faceOf(buttonDescription), geometryOf(buttonDescription));
+        button->setObjectName(QString::fromStdString(buttonDescription.name));
+        connect(button, &WindowButton::clicked, this, [this, clicked = handler] { run(clicked); });
     }
 
     // Quitting closes the window as its close button does. Ctrl+Q does so even where the
@@ -100,7 +89,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
     }
     auto* quit = new QShortcut(this);
     quit->setKeys(quitKeys);
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
+    connect(quit, &QShortcut::activated, this, &QWindow::close);
 }
 
 void FormWindow::run(const form::ClickHandler& handler)
@@ -117,14 +106,10 @@ void FormWindow::run(const form::ClickHandler& handler)
 
 void FormWindow::showNewText()
 {
-    // At once rather than on the next turn of the event loop: nothing else is drawn first, and
-    // whatever else is waiting to be drawn (a button's face let go) comes in the same paint.
-    // Text under a button never shows, and a button repainted for nothing would cost a paint
-    // and a wait on the X server.
-    const QRegion newText = m_printArea.takeNewTextRegion() - childrenRegion();
-    const QScopedValueRollback ownRepaint(m_ownRepaint, newText);
-    const QScopedValueRollback addingNewText(m_addingNewText, true);
-    repaint(newText);
+    // At once rather than on the next turn of the event loop, and whatever else waits to be
+    // drawn (a button's face let go) in the same drawing. Text under a button never shows, and
+    // a button drawn again for nothing would cost a wait on the X server.
+    draw({}, m_printArea.takeNewTextRegion() - buttonsRegion());
     m_screenReaderText.announceNewText();
     m_pressAnnouncement.announce();
 }
@@ -133,13 +118,15 @@ void FormWindow::report(const runtime::RuntimeError& error)
 {
     const QString message = QString::fromUtf8(error.what());
     writeErrorLine(message);
-    QMessageBox* box = makeErrorBox(windowTitle(), message, this);
-    box->setObjectName(QStringLiteral("runtimeErrorReport"));
-    box->setInformativeText(QStringLiteral("Программа будет закрыта."));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this,
-            [this] { emit endRequested(form::exitStatus::runtimeError); });
-    box->open();
+    m_errorReport = new MessageWindow(title(), message, QStringLiteral("Программа будет закрыта."),
+                                      this);
+    m_errorReport->setObjectName(QStringLiteral("runtimeErrorReport"));
+    connect(m_errorReport, &MessageWindow::finished, this, [this] {
+        m_errorReport->deleteLater();
+        m_errorReport = nullptr;
+        emit endRequested(form::exitStatus::runtimeError);
+    });
+    m_errorReport->show();
 }
 
 bool FormWindow::event(QEvent* event)
@@ -148,7 +135,29 @@ bool FormWindow::event(QEvent* event)
         useIdleTime();
         return true;
     }
-    return QWidget::event(event);
+    return DrawnWindow::event(event);
+}
+
+void FormWindow::paintBackground(QPainter& painter, const QRect& bounds)
+{
+    painter.fillRect(bounds, toQColor(defaults::backgroundColor));
+    m_printArea.paint(painter, bounds);
+}
+
+void FormWindow::paintOver(QPainter& painter)
+{
+    // The backing store holds what is on screen, paper and earlier text alike: the new text is
+    // drawn over it as it was printed over it, which is the whole change.
+    m_printArea.paintNewText(painter);
+}
+
+void FormWindow::drewUnasked()
+{
+    // A drawing of more than the window asked for leaves Qt a wait on the server for later.
+    if (!m_idleTimeAsked) {
+        m_idleTimeAsked = true;
+        QCoreApplication::postEvent(this, new QEvent(idleEvent), Qt::LowEventPriority);
+    }
 }
 
 void FormWindow::useIdleTime()
@@ -165,43 +174,20 @@ void FormWindow::settleIn()
 {
     // Reading the icon costs a few per cent of start-up, and a window manager takes a changed
     // icon as readily as a first one.
-    setWindowIcon(defaults::programIcon());
+    setIcon(defaults::programIcon());
     for (const form::PrintPreview& preview : m_previews) {
-        m_printArea.prepare(preview.font, preview.values, devicePixelRatioF());
+        m_printArea.prepare(preview.font, preview.values, devicePixelRatio());
     }
 }
 
 void FormWindow::meetTheServerNow()
 {
-    // Qt's X11 backing store puts painted pixels to the X server from shared memory, and before
-    // it paints over any it has put since it last heard from the server, it waits for the
-    // server to answer (a round trip), lest the server read half-painted pixels. After a paint
-    // of the whole window the next press would wait so; a paint of one pixel waits now instead,
-    // in the corner text is least likely to reach.
-    const QRegion corner(width() - 1, height() - 1, 1, 1);
-    const QScopedValueRollback ownRepaint(m_ownRepaint, corner);
-    repaint(corner);
-}
-
-void FormWindow::paintEvent(QPaintEvent* event)
-{
-    // Straight into the window's backing store: the text in the exposed area is all there is to
-    // draw, and a window-sized image of our own to copy it from would double the memory.
-    const QRect exposed = event->rect();
-    QPainter painter(this);
-    if (m_addingNewText && event->region() == m_ownRepaint) {
-        // The backing store holds what is on screen, paper and earlier text alike: the new text
-        // is drawn over it as it was printed over it, which is the whole change.
-        m_printArea.paintNewText(painter);
-        return;
-    }
-    painter.fillRect(exposed, toQColor(defaults::backgroundColor));
-    m_printArea.paint(painter, exposed);
-    // A paint of more than the window asked for leaves Qt a wait on the server for later.
-    if (!m_idleTimeAsked && !(event->region() - m_ownRepaint).isEmpty()) {
-        m_idleTimeAsked = true;
-        QCoreApplication::postEvent(this, new QEvent(idleEvent), Qt::LowEventPriority);
-    }
+    // Qt's X11 backing store puts drawn pixels to the X server from shared memory, and before
+    // it draws over any it has put since it last heard from the server, it waits for the
+    // server to answer (a round trip), lest the server read half-drawn pixels. After a drawing
+    // of the whole window the next press would wait so; a drawing of one pixel waits now
+    // instead, in the corner text is least likely to reach.
+    draw(QRect(width() - 1, height() - 1, 1, 1));
 }
 
 } // namespace window

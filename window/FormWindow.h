@@ -1,12 +1,10 @@
 #pragma once
 
+#include "DrawnWindow.h"
 #include "PressAnnouncement.h"
 #include "PrintArea.h"
 #include "ScreenReaderText.h"
 #include "form/ClickHandlers.h"
-
-#include <QRegion>
-#include <QWidget>
 
 #include <vector>
 
@@ -20,31 +18,37 @@ struct FormDescription;
 
 namespace window {
 
-// A window built from its stored description: its client area is a print surface, and each
-// button's click runs the procedure the description binds it to, to the end, on the UI thread.
+class MessageWindow;
+
+// A window built from its stored description: its client area is a print surface with its
+// buttons drawn over it, and each button's click runs the procedure the description binds it
+// to, to the end, on the UI thread. The text a click prints is drawn before the click returns.
 // A run-time error that escapes a procedure is reported over what was printed so far; once the
 // report is closed the window asks for the program to end.
 //
 // Once it is on screen and has nothing else to do, the window takes its icon and gets ready what
 // its procedures say they print (their previews): a first click then costs what later ones do,
 // and start-up pays for neither. No procedure runs before its button is clicked.
-class FormWindow final : public QWidget {
+class FormWindow final : public DrawnWindow {
     Q_OBJECT
 
 public:
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
-    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
-               QWidget* parent = nullptr);
+    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers);
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
     [[nodiscard]] const PrintArea& printArea() const { return m_printArea; }
+    // The report of a run-time error while it is open.
+    [[nodiscard]] MessageWindow* errorReport() const { return m_errorReport; }
 
 signals:
     void endRequested(int exitStatus);
 
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void paintBackground(QPainter& painter, const QRect& bounds) override;
+    void paintOver(QPainter& painter) override;
+    void drewUnasked() override;
 
 private:
     void run(const form::ClickHandler& handler);
@@ -56,12 +60,9 @@ private:
 
     PrintArea m_printArea;
     std::vector<form::PrintPreview> m_previews;
+    MessageWindow* m_errorReport = nullptr;
     bool m_settledIn = false;
     bool m_idleTimeAsked = false;
-    // What the window is repainting on its own account, as against an expose or a resize.
-    QRegion m_ownRepaint;
-    // Whether that repaint only adds the text just printed to what is on screen.
-    bool m_addingNewText = false;
 
     // Last, so that they go before the print surface they read.
     ScreenReaderText m_screenReaderText;

@@ -4,11 +4,11 @@
 #include "form/PrintedText.h"
 
 #include <QAccessible>
-#include <QWidget>
+#include <QWindow>
 
 namespace window {
 
-PressAnnouncement::PressAnnouncement(QWidget& window, form::PrintedText& text)
+PressAnnouncement::PressAnnouncement(QWindow& window, form::PrintedText& text)
     : QObject(&window)
     , m_window(window)
     , m_text(text)

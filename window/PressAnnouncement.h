@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class QWidget;
+class QWindow;
 
 namespace form {
 class PrintedText;
@@ -25,13 +25,13 @@ class PressAnnouncement final : public QObject {
 
 public:
     // Both must outlive it.
-    PressAnnouncement(QWidget& window, form::PrintedText& text);
+    PressAnnouncement(QWindow& window, form::PrintedText& text);
     ~PressAnnouncement() override;
 
     PressAnnouncement(const PressAnnouncement&) = delete;
     PressAnnouncement& operator=(const PressAnnouncement&) = delete;
 
-    [[nodiscard]] QWidget& window() const { return m_window; }
+    [[nodiscard]] QWindow& window() const { return m_window; }
     // The words of the last press that printed anything; empty before it.
     [[nodiscard]] const QString& words() const { return m_words; }
 
@@ -40,7 +40,7 @@ public:
     void announce();
 
 private:
-    QWidget& m_window;
+    QWindow& m_window;
     form::PrintedText& m_text;
     form::PressSpeech m_speech;
     QString m_words;

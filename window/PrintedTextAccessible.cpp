@@ -6,7 +6,7 @@
 #include "form/PrintedText.h"
 
 #include <QFontInfo>
-#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +41,7 @@ QString runAttributes(const form::PrintedText::Run& run, const form::Font& font,
            backgroundAttribute();
 }
 
-QRect enclosingRect(const QWidget& window, const form::PrintedText::Area& area)
+QRect enclosingRect(const QWindow& window, const form::PrintedText::Area& area)
 {
     if (area.isEmpty()) {
         return {};
@@ -63,7 +63,7 @@ PrintedTextAccessible::PrintedTextAccessible(ScreenReaderText& text)
 
 QWindow* PrintedTextAccessible::window() const
 {
-    return m_text.window().windowHandle();
+    return &m_text.window();
 }
 
 QAccessibleInterface* PrintedTextAccessible::parent() const
@@ -102,14 +102,15 @@ QAccessible::State PrintedTextAccessible::state() const
     QAccessible::State state;
     state.readOnly = true;
     state.multiLine = true;
-    state.invisible = !m_text.window().isVisible() || m_text.window().isMinimized();
+    state.invisible = !m_text.window().isVisible() ||
+                      m_text.window().visibility() == QWindow::Minimized;
     return state;
 }
 
 QRect PrintedTextAccessible::rect() const
 {
     // The whole client area: that is where printing goes.
-    const QWidget& window = m_text.window();
+    const QWindow& window = m_text.window();
     return QRect(window.mapToGlobal(QPoint(0, 0)), window.size());
 }
 
@@ -214,7 +215,7 @@ QString PrintedTextAccessible::attributes(int offset, int* startOffset, int* end
     }
     *startOffset = static_cast<int>(run->offset);
     *endOffset = static_cast<int>(run->offset + printed.textOf(*run).size());
-    return runAttributes(*run, printed.fontOf(*run), QFontInfo(m_text.window().font()).family());
+    return runAttributes(*run, printed.fontOf(*run), QFontInfo(defaults::font()).family());
 }
 
 } // namespace window

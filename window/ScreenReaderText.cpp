@@ -4,13 +4,13 @@
 #include "form/PrintedText.h"
 
 #include <QAccessible>
-#include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
 namespace window {
 
-ScreenReaderText::ScreenReaderText(QWidget& window, form::PrintedText& text)
+ScreenReaderText::ScreenReaderText(QWindow& window, form::PrintedText& text)
     : QObject(&window)
     , m_window(window)
     , m_text(text)

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-class QWidget;
+class QWindow;
 
 namespace form {
 class PrintedText;
@@ -25,13 +25,13 @@ class ScreenReaderText final : public QObject {
 
 public:
     // Both must outlive it.
-    ScreenReaderText(QWidget& window, form::PrintedText& text);
+    ScreenReaderText(QWindow& window, form::PrintedText& text);
     ~ScreenReaderText() override;
 
     ScreenReaderText(const ScreenReaderText&) = delete;
     ScreenReaderText& operator=(const ScreenReaderText&) = delete;
 
-    [[nodiscard]] QWidget& window() const { return m_window; }
+    [[nodiscard]] QWindow& window() const { return m_window; }
     [[nodiscard]] const form::PrintedText& text() const { return m_text; }
 
     // Tells screen readers, if any is listening, what was printed since the last call, as
@@ -39,7 +39,7 @@ public:
     void announceNewText();
 
 private:
-    QWidget& m_window;
+    QWindow& m_window;
     form::PrintedText& m_text;
     // All that was printed since the last announcement, kept or not: at most one press's text.
     std::u16string m_unannounced;

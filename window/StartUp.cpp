@@ -13,16 +13,14 @@
 #include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLibraryInfo>
-#include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace window {
 namespace {
@@ -31,9 +29,8 @@ namespace {
 void reportStartUpFailure(const QString& message)
 {
     writeErrorLine(message);
-    const std::unique_ptr<QMessageBox> box(
-        makeErrorBox(QString::fromLatin1(defaults::programName), message, nullptr));
-    box->exec();
+    MessageWindow box(QString::fromLatin1(defaults::programName), message, QString(), nullptr);
+    box.exec();
 }
 
 // The window's own text, which its face must be able to show too.
@@ -84,14 +81,15 @@ int runProgram(int& argc, char** argv, std::string_view description,
     applySessionSettings();
     startUp::holdConnectionMessages();
     admitScreenReadersStartedLater();
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
+    installAccessibleInterfaces();
     startUp::passOnConnectionMessages();
     if (const auto problem = startUp::screenProblem()) {
         writeErrorLine(*problem);
         return form::exitStatus::startUpFailed;
     }
     const ConnectionWatch connection;
-    QApplication::setApplicationName(QString::fromLatin1(defaults::programName));
+    QGuiApplication::setApplicationName(QString::fromLatin1(defaults::programName));
     // The Wayland app id, by which the desktop finds the program's entry, its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ARRAY_ELEMENTS_APP_ID));
     const int status = runProgramIn(application, description, handlers);
@@ -104,7 +102,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
     return status;
 }
 
-int runProgramIn(QApplication& application, std::string_view text,
+int runProgramIn(QGuiApplication& application, std::string_view text,
                  const form::ClickHandlers& handlers)
 {
     try {
@@ -127,10 +125,10 @@ int runProgramIn(QApplication& application, std::string_view text,
         defaults::useFace(*face.family);
 
         FormWindow window(description, handlers);
-        QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);
+        QObject::connect(&window, &FormWindow::endRequested, &application, &QGuiApplication::exit);
         const WindowWatch watch(window);
         window.show();
-        return QApplication::exec();
+        return QGuiApplication::exec();
     } catch (const form::DescriptionError& error) {
         reportStartUpFailure(QString::fromUtf8(error.what()));
         return form::exitStatus::startUpFailed;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-class QApplication;
+class QGuiApplication;
 
 namespace window {
 
@@ -15,7 +15,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
                const form::ClickHandlers& handlers);
 
 // The same, in an application that already exists.
-int runProgramIn(QApplication& application, std::string_view description,
+int runProgramIn(QGuiApplication& application, std::string_view description,
                  const form::ClickHandlers& handlers);
 
 } // namespace window

@@ -3,7 +3,7 @@
 #include "form/ExitStatus.h"
 
 #include <QCoreApplication>
-#include <QWidget>
+#include <QWindow>
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@
 
 namespace window {
 
-WindowWatch::WindowWatch(const QWidget& window)
+WindowWatch::WindowWatch(const QWindow& window)
     : m_window(window)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -36,7 +36,8 @@ bool WindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, 
     // Qt destroys its own windows only once the event loop has ended, so while it runs the
     // window's end comes from another client.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    const WId window = m_window.internalWinId();
+    // Asked only once the window exists on the server: winId() would make it.
+    const WId window = m_window.handle() != nullptr ? m_window.winId() : 0;
     if (window != 0 && destroyed->window == window) {
         QCoreApplication::exit(form::exitStatus::closed);
     }

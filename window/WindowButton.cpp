@@ -1,4 +1,4 @@
-#include "GraphicalButton.h"
+#include "WindowButton.h"
 
 #include "QtConversions.h"
 #include "WindowDefaults.h"
@@ -66,23 +66,23 @@ void drawBorderSide(QPainter& painter, const QRectF& area, qreal width, Side sid
 
 } // namespace
 
-GraphicalButton::GraphicalButton(const QString& caption, QColor face, QWidget* parent)
-    : QPushButton(caption, parent)
+WindowButton::WindowButton(const QString& caption, QColor face, const QRect& geometry,
+                           QObject* window)
+    : QObject(window)
+    , m_caption(caption)
     , m_face(face)
+    , m_geometry(geometry)
 {
-    // Every pixel is painted here, so what lies behind need not be painted first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void GraphicalButton::paintEvent(QPaintEvent* event)
+void WindowButton::paint(QPainter& painter) const
 {
-    (void)event;
-    QPainter painter(this);
-    const bool sunk = m_held || isDown();
-    const bool focused = hasFocus();
-    const int width = focused ? focusBorderWidth : borderWidth;
-    const QColor edge = focused ? toQColor(defaults::focusColor) : darkened(m_face, borderDarkness);
-    painter.fillRect(rect(), sunk ? darkened(m_face, heldDarkness) : m_face);
+    painter.save();
+    const QRectF area(m_geometry);
+    const bool sunk = m_down;
+    const int width = m_focused ? focusBorderWidth : borderWidth;
+    const QColor edge = m_focused ? toQColor(defaults::focusColor) : darkened(m_face, borderDarkness);
+    painter.fillRect(m_geometry, sunk ? darkened(m_face, heldDarkness) : m_face);
 
     // Antialiased: at a fractional device pixel ratio a side blends into the face, and the
     // mitre of a sunk border is a clean diagonal.
@@ -94,71 +94,100 @@ void GraphicalButton::paintEvent(QPaintEvent* event)
         // Sunk, it is lit from the lower right, as a face pressed into the window would be.
         const bool lit = sunk && (side == Side::bottom || side == Side::right);
         painter.setBrush(lit ? edge.lighter() : edge);
-        drawBorderSide(painter, QRectF(rect()), width, side, mitred);
+        drawBorderSide(painter, area, width, side, mitred);
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     painter.setPen(toQColor(defaults::textColor));
-    painter.drawText(rect().adjusted(width, width, -width, -width),
-                     Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(m_geometry.adjusted(width, width, -width, -width),
+                     Qt::AlignCenter | Qt::TextShowMnemonic, m_caption);
+    painter.restore();
 }
 
-void GraphicalButton::hold(bool held)
+void WindowButton::setFocused(bool focused)
+{
+    if (focused == m_focused) {
+        return;
+    }
+    if (!focused && m_held) {
+        letGo();
+        emit released();
+    }
+    m_focused = focused;
+    emit changed();
+}
+
+void WindowButton::show(bool down)
+{
+    if (down == m_down) {
+        return;
+    }
+    m_down = down;
+    emit changed();
+}
+
+void WindowButton::hold(bool held)
 {
     m_held = held;
     if (m_faceChangePending) {
         return;
     }
     m_faceChangePending = true;
-    QMetaObject::invokeMethod(this, &GraphicalButton::showHeldFace, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &WindowButton::showHeldFace, Qt::QueuedConnection);
 }
 
-void GraphicalButton::showHeldFace()
+void WindowButton::showHeldFace()
 {
     m_faceChangePending = false;
-    // Repaints only if the face shown differs.
-    setDown(m_held);
+    show(m_held);
 }
 
-void GraphicalButton::letGo()
+void WindowButton::letGo()
 {
     m_held = false;
-    setDown(false);
+    m_heldByMouse = false;
+    show(false);
 }
 
-void GraphicalButton::clickReleased()
+void WindowButton::clickReleased()
 {
     letGo();
-    const QPointer<GraphicalButton> alive(this);
+    const QPointer<WindowButton> alive(this);
     emit released();
     if (alive) {
-        emit clicked(isChecked());
+        emit clicked();
     }
 }
 
-void GraphicalButton::mousePressEvent(QMouseEvent* event)
+void WindowButton::click()
 {
-    if (event->button() != Qt::LeftButton || !hitButton(event->position().toPoint())) {
-        event->ignore();
-        return;
+    const QPointer<WindowButton> alive(this);
+    emit pressed();
+    if (alive) {
+        clickReleased();
+    }
+}
+
+bool WindowButton::mousePress(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton || !m_geometry.contains(event.position().toPoint())) {
+        return false;
     }
     hold(true);
     m_heldByMouse = true;
     emit pressed();
-    event->accept();
+    return true;
 }
 
-void GraphicalButton::mouseMoveEvent(QMouseEvent* event)
+bool WindowButton::mouseMove(const QMouseEvent& event)
 {
-    if (!(event->buttons() & Qt::LeftButton) || !m_heldByMouse) {
-        event->ignore();
-        return;
+    if (!(event.buttons() & Qt::LeftButton) || !m_heldByMouse) {
+        return false;
     }
     // Dragged off the button it rises, and sinks again when dragged back.
-    const bool inside = hitButton(event->position().toPoint());
+    const bool inside = m_geometry.contains(event.position().toPoint());
     if (inside == m_held) {
-        event->setAccepted(inside);
-        return;
+        return true;
     }
     hold(inside);
     if (inside) {
@@ -166,67 +195,59 @@ void GraphicalButton::mouseMoveEvent(QMouseEvent* event)
     } else {
         emit released();
     }
-    event->accept();
+    return true;
 }
 
-void GraphicalButton::mouseReleaseEvent(QMouseEvent* event)
+bool WindowButton::mouseRelease(const QMouseEvent& event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
+    if (event.button() != Qt::LeftButton || !m_heldByMouse) {
+        return false;
     }
     m_heldByMouse = false;
     if (!m_held) {
-        event->ignore();
-        return;
+        return true;
     }
-    if (hitButton(event->position().toPoint())) {
+    if (m_geometry.contains(event.position().toPoint())) {
         clickReleased();
-        event->accept();
     } else {
         letGo();
-        event->ignore();
     }
+    return true;
 }
 
-void GraphicalButton::keyPressEvent(QKeyEvent* event)
+bool WindowButton::keyPress(const QKeyEvent& event)
 {
-    const int key = event->key();
+    const int key = event.key();
     if (key == Qt::Key_Space || key == Qt::Key_Select) {
-        if (!event->isAutoRepeat()) {
+        if (!event.isAutoRepeat() && !m_held) {
             hold(true);
             emit pressed();
         }
-        return;
+        return true;
     }
-    if (m_held && event->matches(QKeySequence::Cancel)) {
+    if (m_held && event.matches(QKeySequence::Cancel)) {
         letGo();
         emit released();
-        return;
+        return true;
     }
-    // Enter and Return click at once, arrows move the focus: QPushButton's own handling.
-    QPushButton::keyPressEvent(event);
+    // Enter and Return click at once, as a dialog's default button does.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        click();
+        return true;
+    }
+    return false;
 }
 
-void GraphicalButton::keyReleaseEvent(QKeyEvent* event)
+bool WindowButton::keyRelease(const QKeyEvent& event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Space || key == Qt::Key_Select) {
-        if (!event->isAutoRepeat() && m_held) {
-            clickReleased();
-        }
-        return;
+    const int key = event.key();
+    if (key != Qt::Key_Space && key != Qt::Key_Select) {
+        return false;
     }
-    QPushButton::keyReleaseEvent(event);
-}
-
-void GraphicalButton::focusOutEvent(QFocusEvent* event)
-{
-    if (event->reason() != Qt::PopupFocusReason && m_held) {
-        letGo();
-        emit released();
+    if (!event.isAutoRepeat() && m_held) {
+        clickReleased();
     }
-    QPushButton::focusOutEvent(event);
+    return true;
 }
 
 } // namespace window

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QBackingStore>
+#include <QFont>
+#include <QImage>
+#include <QRegion>
+#include <QWindow>
+
+#include <vector>
+
+class QPainter;
+
+namespace window {
+
+class WindowButton;
+
+// A top-level window that draws itself, its buttons too, straight into a backing store of its
+// own: a paint the program asks for is on screen before the call returns, where a toolkit
+// would wait for the next turn of the event loop. It hands its buttons their input and the
+// focus, moves the focus among them by Tab and the arrows, and tells screen readers where the
+// focus is.
+class DrawnWindow : public QWindow {
+    Q_OBJECT
+
+public:
+    ~DrawnWindow() override;
+
+    DrawnWindow(const DrawnWindow&) = delete;
+    DrawnWindow& operator=(const DrawnWindow&) = delete;
+
+    // The window's own face, its buttons' captions' too.
+    [[nodiscard]] const QFont& font() const { return m_font; }
+    // In tab order.
+    [[nodiscard]] const std::vector<WindowButton*>& buttons() const { return m_buttons; }
+    // The button that has the focus while the window has it.
+    [[nodiscard]] WindowButton* focusButton() const { return m_focusButton; }
+    void setFocusButton(WindowButton* button);
+    [[nodiscard]] QAccessibleInterface* accessibleRoot() const override;
+    // The window's pixels as last drawn, at its device pixel ratio: what it shows.
+    [[nodiscard]] QImage image();
+
+signals:
+    // After each drawing, with the part of the window it put on screen.
+    void drawn(const QRegion& region);
+
+protected:
+    explicit DrawnWindow(const QFont& font);
+
+    // The first button added has the focus.
+    WindowButton* addButton(const QString& caption, QColor face, const QRect& geometry);
+
+    // Paints the window under its buttons where `bounds` reaches, clipped to what is drawn.
+    virtual void paintBackground(QPainter& painter, const QRect& bounds) = 0;
+    // Paints what draw() was given to draw over what is there.
+    virtual void paintOver(QPainter& painter) { (void)painter; }
+    // After a drawing the program did not ask for: the first, an expose, a resize.
+    virtual void drewUnasked() {}
+
+    // Draws `whole` afresh and, where `over` reaches outside it, paintOver() over what is
+    // there; then puts both on screen at once. A button's face waiting to be drawn comes along.
+    void draw(const QRegion& whole, const QRegion& over = {});
+    [[nodiscard]] QRect clientRect() const { return {QPoint(0, 0), size()}; }
+    [[nodiscard]] QRegion buttonsRegion() const;
+
+    bool event(QEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void drawLater(const QRegion& region);
+    void moveFocus(int step);
+    void showFocus(bool toScreenReaders);
+    [[nodiscard]] bool hasFocus() const;
+
+    QBackingStore m_store;
+    QFont m_font;
+    std::vector<WindowButton*> m_buttons;
+    WindowButton* m_focusButton = nullptr;
+    WindowButton* m_mouseButton = nullptr; // the one a mouse press went to
+    // What waits to be drawn on the next turn of the event loop.
+    QRegion m_pending;
+    bool m_updateRequested = false;
+};
+
+} // namespace window
