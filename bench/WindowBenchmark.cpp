@@ -1,14 +1,14 @@
 // The window's costs on Qt's offscreen platform: a press handled and painted, a repaint after
 // many presses against one after a single press, and resident memory after many presses.
 #include "FormWindow.h"
+#include "WindowButton.h"
 #include "exercise/ArrayExercise.h"
 #include "exercise/ExerciseLook.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 #include "runtime/ClockSeededRandomSource.h"
 
-#include <QApplication>
-#include <QPushButton>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +26,7 @@ form::PrintPreview arrayExercisePreview()
 struct Program {
     runtime::ClockSeededRandomSource random;
     std::unique_ptr<window::FormWindow> window;
-    QPushButton* button = nullptr;
+    window::WindowButton* button = nullptr;
 
     Program()
     {
@@ -38,10 +38,10 @@ struct Program {
         window = std::make_unique<window::FormWindow>(
             form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
-        button = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        button = window->findChild<window::WindowButton*>(QStringLiteral("Command1"));
         // The first turn paints the window, the next gets its texts ready, as on screen.
-        QApplication::processEvents();
-        QApplication::processEvents();
+        QGuiApplication::processEvents();
+        QGuiApplication::processEvents();
     }
 
     void press(int times)
@@ -49,7 +49,7 @@ struct Program {
         for (int i = 0; i < times; ++i) {
             button->click();
         }
-        QApplication::processEvents();
+        QGuiApplication::processEvents();
     }
 };
 
@@ -72,7 +72,7 @@ void pressInSightHandledAndPainted(benchmark::State& state)
         program->press(static_cast<int>(state.range(0)));
         state.ResumeTiming();
         program->button->click();
-        QApplication::processEvents(); // paints what the press changed, as on screen
+        QGuiApplication::processEvents(); // paints what the press changed, as on screen
         state.PauseTiming();
         program.reset();
         state.ResumeTiming();
@@ -90,7 +90,7 @@ void laterPressHandledAndPainted(benchmark::State& state)
     Program program;
     for (auto _ : state) {
         program.button->click();
-        QApplication::processEvents();
+        QGuiApplication::processEvents();
     }
 }
 BENCHMARK(laterPressHandledAndPainted)->Unit(benchmark::kMicrosecond);
@@ -100,7 +100,7 @@ void repaintAfterPresses(benchmark::State& state)
     Program program;
     program.press(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        program.window->repaint();
+        program.window->redraw();
     }
 }
 BENCHMARK(repaintAfterPresses)->Arg(1)->Arg(10'000)->Unit(benchmark::kMicrosecond);
@@ -110,10 +110,10 @@ void residentMemoryAfterPresses(benchmark::State& state)
     for (auto _ : state) {
         Program program;
         program.press(10);
-        program.window->repaint();
+        program.window->redraw();
         const double after10 = residentKiB();
         program.press(100'000 - 10);
-        program.window->repaint();
+        program.window->redraw();
         const double after100000 = residentKiB();
         state.counters["KiBAfter10"] = after10;
         state.counters["KiBAfter100000"] = after100000;
@@ -127,7 +127,7 @@ BENCHMARK(residentMemoryAfterPresses)->Iterations(1)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,15 +7,18 @@
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
 
+#include "ErrorReport.h"
+#include "WindowButton.h"
+
 #include <QAccessible>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 #include <vector>
 
+using testing_support::clickButton;
 using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
@@ -62,6 +65,9 @@ QStringList announcements;
 // (Orca 48 does) reads the new one.
 std::vector<QAccessible::Event> announcementEvents;
 
+// The objects focus events went to, as a screen reader follows the focus.
+std::vector<const QObject*> focused;
+
 bool isPressAnnouncement(const QAccessibleInterface* candidate)
 {
     return candidate != nullptr && candidate->object() != nullptr &&
@@ -78,6 +84,9 @@ void recordEvents(QAccessibleEvent* event)
     const QObject* object = event->object();
     if (object == nullptr) {
         return;
+    }
+    if (event->type() == QAccessible::Focus) {
+        focused.push_back(object);
     }
     if (event->type() == QAccessible::TextInserted &&
         object->objectName() == QLatin1String("printedText")) {
@@ -121,12 +130,12 @@ private:
         return testing_support::showExerciseWindow(*m_random);
     }
 
-    static QObject* printedText(QWidget& window)
+    static QObject* printedText(QWindow& window)
     {
         return window.findChild<QObject*>(QStringLiteral("printedText"));
     }
 
-    static QAccessibleTextInterface* textOf(QWidget& window)
+    static QAccessibleTextInterface* textOf(QWindow& window)
     {
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(printedText(window));
         return text != nullptr ? text->textInterface() : nullptr;
@@ -149,6 +158,13 @@ private slots:
         insertions.clear();
         announcements.clear();
         announcementEvents.clear();
+        focused.clear();
+    }
+
+    // Where a key press goes: the focus window, as a user's does.
+    static void pressKey(Qt::Key key)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
     }
 
     void theWindowIsAFrameHoldingThePrintedTextThenTheButton()
@@ -174,6 +190,18 @@ private slots:
         QCOMPARE(button->object(), command1(*window));
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("МАССИВ"));
+        QCOMPARE(button->parent(), frame);
+        QCOMPARE(button->window(), window.get());
+        QVERIFY(button->state().focusable && button->state().focused);
+        QCOMPARE(frame->focusChild(), button);
+        QCOMPARE(button->rect(),
+                 QRect(window->mapToGlobal(command1(*window)->geometry().topLeft()),
+                       command1(*window)->geometry().size()));
+        QVERIFY(frame->state().active);
+        // What Qt's bridge asks for from the application down: the window, as its one window.
+        QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+        QCOMPARE(frame->parent(), application);
+        QCOMPARE(window->accessibleRoot(), frame);
         QCOMPARE(frame->indexOfChild(text), 0);
         QCOMPARE(frame->indexOfChild(button), 1);
         QCOMPARE(frame->indexOfChild(announcement), 2);
@@ -211,12 +239,12 @@ private slots:
         QVERIFY(text);
         QCOMPARE(text->characterCount(), 0);
 
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        pressKey(Qt::Key_Space);
         QCOMPARE(text->text(0, text->characterCount()), mixedElementsBlock);
         QCOMPARE(insertions.size(), 1U);
         QCOMPARE(insertions[0].position, 0);
         QCOMPARE(insertions[0].text, mixedElementsBlock);
-        QCOMPARE(QApplication::focusWidget(), command1(*window));
+        QVERIFY(command1(*window)->hasFocus());
 
         const QStringList lines = mixedElementsBlock.split(u'\n');
         int lineStart = 0;
@@ -253,7 +281,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, color);
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         QAccessibleTextInterface* text = textOf(*window);
 
         int start = -1;
@@ -275,7 +303,7 @@ private slots:
     void eachCharacterIsWhereItIsDrawn()
     {
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         QAccessibleTextInterface* text = textOf(*window);
 
         const QRect first = text->characterRect(0);
@@ -301,8 +329,8 @@ private slots:
         const std::vector<float> ones = randomValuesFor(std::vector<int>(15, 1));
         values.insert(values.end(), ones.begin(), ones.end());
         const auto window = makeWindow(values);
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
+        clickButton(*window, *command1(*window));
 
         const QString onesBlock =
             pressBlock(QStringLiteral(" 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"), QStringLiteral("15"),
@@ -332,9 +360,9 @@ private slots:
         const auto window = makeWindow(values);
         for (int press = 0; press < 2; ++press) {
             if (byKey) {
-                QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+                pressKey(Qt::Key_Space);
             } else {
-                QTest::mouseClick(command1(*window), Qt::LeftButton);
+                clickButton(*window, *command1(*window));
             }
         }
 
@@ -344,7 +372,7 @@ private slots:
             "Сумма всех элементов = 15. Сумма четных элементов = 0. "
             "Произведение всех элементов = 1. Произведение нечетных элементов = 1.");
         QCOMPARE(announcements, QStringList({mixedElementsWords, onesWords}));
-        QCOMPARE(QApplication::focusWidget(), command1(*window));
+        QVERIFY(command1(*window)->hasFocus());
         QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window.get());
         QCOMPARE(frame->child(2)->child(0)->text(QAccessible::Name), onesWords);
         QCOMPARE(frame->child(2)->text(QAccessible::Name), QString());
@@ -365,7 +393,7 @@ private slots:
         }
         const auto window = makeWindow(randomValuesFor(elements));
         for (int press = 0; press < presses; ++press) {
-            QTest::mouseClick(command1(*window), Qt::LeftButton);
+            clickButton(*window, *command1(*window));
         }
 
         const auto lineHeight =
@@ -393,13 +421,91 @@ private slots:
         std::vector<float> values = randomValuesFor({1, 2, 3});
         values.push_back(5000.0F);
         const auto window = makeWindow(values);
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         QCOMPARE(insertions.size(), 1U);
         QCOMPARE(insertions[0].text, QStringLiteral(" 1 2 3"));
         QCOMPARE(announcements, QStringList(QStringLiteral("Элементы массива: 1, 2, 3.")));
-        auto* report = window->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
+        window::MessageWindow* report = window->errorReport();
         QVERIFY(report);
-        report->button(QMessageBox::Ok)->click();
+        report->closeButton()->click();
+    }
+
+    // A screen reader's press action clicks the button, once its call has been answered, and
+    // its focus action gives the button the focus.
+    void theButtonIsPressedByItsAction()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(command1(*window));
+        QAccessibleActionInterface* actions = button->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList({QAccessibleActionInterface::pressAction(),
+                                                      QAccessibleActionInterface::setFocusAction()}));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_random->reseeds, 0);
+        WAIT_COMPARE(m_random->reseeds, 1);
+        QCOMPARE(insertions.size(), 1U);
+        QCOMPARE(announcements, QStringList(mixedElementsWords));
+        QVERIFY(button->state().focused);
+    }
+
+    // When the window takes the focus, a screen reader hears where it is: on the button.
+    void theFocusIsToldWhenTheWindowIsActivated()
+    {
+        const auto window = makeWindow({});
+        QWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(command1(*window));
+        QVERIFY(!button->state().focused);
+        QVERIFY(!QAccessible::queryAccessibleInterface(window.get())->state().active);
+        focused.clear();
+
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(focused, std::vector<const QObject*>({command1(*window)}));
+        QVERIFY(button->state().focused);
+    }
+
+    // The report of a run-time error is an alert that says its message and what follows, with
+    // its one button to close it.
+    void aRunTimeErrorIsReportedAsAnAlert()
+    {
+        std::vector<float> values = randomValuesFor({1, 2, 3});
+        values.push_back(5000.0F);
+        const auto window = makeWindow(values);
+        clickButton(*window, *command1(*window));
+        window::MessageWindow* report = window->errorReport();
+        QVERIFY(report);
+        QVERIFY(QTest::qWaitForWindowActive(report));
+
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(report);
+        QVERIFY(alert);
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        QCOMPARE(alert->text(QAccessible::Name), window->title());
+        QVERIFY(alert->state().active && alert->state().modal);
+        QCOMPARE(alert->parent(), QAccessible::queryAccessibleInterface(qApp));
+        QCOMPARE(alert->childCount(), 3);
+        QCOMPARE(alert->child(0)->role(), QAccessible::StaticText);
+        QCOMPARE(alert->child(0)->text(QAccessible::Name),
+                 QStringLiteral("Ошибка выполнения 2: Переполнение"));
+        QCOMPARE(alert->child(1)->text(QAccessible::Name),
+                 QStringLiteral("Программа будет закрыта."));
+        QCOMPARE(alert->child(0)->parent(), alert);
+        QCOMPARE(alert->indexOfChild(alert->child(1)), 1);
+        QAccessibleInterface* close = alert->child(2);
+        QCOMPARE(close->role(), QAccessible::Button);
+        QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Закрыть"));
+        QVERIFY(close->state().focused);
+        QCOMPARE(alert->focusChild(), close);
+        QVERIFY(focused.back() == report->closeButton());
+        // The form window behind it has lost the focus, to the report.
+        QVERIFY(!QAccessible::queryAccessibleInterface(command1(*window))->state().focused);
+
+        QSignalSpy finished(report, &window::MessageWindow::finished);
+        close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        WAIT_COMPARE(finished.count(), 1);
     }
 };
 

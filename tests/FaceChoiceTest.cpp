@@ -9,7 +9,7 @@
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QTest>
 #include <QTimer>
@@ -96,7 +96,7 @@ private slots:
         QString used;
         QString printedIn;
         QTimer::singleShot(0, [&used, &printedIn] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
                 if (auto* form = qobject_cast<window::FormWindow*>(window)) {
                     used = QFontInfo(form->font()).family();
                     printedIn = form->printArea().face();

@@ -110,13 +110,30 @@ void DrawnWindow::moveFocus(int step)
     setFocusButton(m_buttons[static_cast<std::size_t>(((at + step) % count + count) % count)]);
 }
 
+bool DrawnWindow::keepsPixelsDrawn()
+{
+    // A backing store with an alpha channel clears what is to be drawn before it is drawn, so
+    // there is nothing to draw over: Qt 6.4's Wayland client keeps its pixels so, with room for
+    // the shadow of the frame it draws itself, and every client when the window asks for alpha.
+    // Before the first drawing there is nothing to ask: Qt's Wayland client has no image yet.
+    if (format().hasAlpha() || !m_drawnBefore) {
+        return false;
+    }
+    QPaintDevice* device = m_store.paintDevice();
+    return device != nullptr && device->devType() == QInternal::Image &&
+           !static_cast<QImage*>(device)->hasAlphaChannel();
+}
+
 void DrawnWindow::draw(const QRegion& whole, const QRegion& over)
 {
-    const QRegion fresh = (whole | std::exchange(m_pending, {})) & clientRect();
-    const QRegion overOnly = (over & clientRect()) - fresh;
+    const bool keepsPixels = keepsPixelsDrawn();
+    const QRegion fresh =
+        (whole | std::exchange(m_pending, {}) | (keepsPixels ? QRegion() : over)) & clientRect();
+    const QRegion overOnly = keepsPixels ? (over & clientRect()) - fresh : QRegion();
     const QRegion all = fresh | overOnly;
-    // Hidden, it has nothing to show; it draws everything anew when it is shown.
-    if (all.isEmpty() || !isExposed()) {
+    // Hidden, it has nothing to show; it draws everything anew when it is shown. Closed, Qt may
+    // still think it exposed while it takes the window down.
+    if (all.isEmpty() || handle() == nullptr || !isExposed()) {
         return;
     }
     if (m_store.size() != size()) {
@@ -141,6 +158,7 @@ void DrawnWindow::draw(const QRegion& whole, const QRegion& over)
         }
     }
     m_store.endPaint();
+    m_drawnBefore = true;
     m_store.flush(all);
     emit drawn(all);
 }

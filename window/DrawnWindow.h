@@ -36,6 +36,8 @@ public:
     [[nodiscard]] WindowButton* focusButton() const { return m_focusButton; }
     void setFocusButton(WindowButton* button);
     [[nodiscard]] QAccessibleInterface* accessibleRoot() const override;
+    // Draws the whole window now, as an expose would.
+    void redraw() { draw(clientRect()); }
     // The window's pixels as last drawn, at its device pixel ratio: what it shows.
     [[nodiscard]] QImage image();
 
@@ -76,6 +78,8 @@ protected:
 
 private:
     void drawLater(const QRegion& region);
+    // Whether what was drawn is still there when more is drawn over it.
+    [[nodiscard]] bool keepsPixelsDrawn();
     void moveFocus(int step);
     void showFocus(bool toScreenReaders);
     [[nodiscard]] bool hasFocus() const;
@@ -87,7 +91,7 @@ private:
     WindowButton* m_mouseButton = nullptr; // the one a mouse press went to
     // What waits to be drawn on the next turn of the event loop.
     QRegion m_pending;
-    bool m_updateRequested = false;
+    bool m_drawnBefore = false;
 };
 
 } // namespace window
