@@ -68,6 +68,9 @@ std::vector<QAccessible::Event> announcementEvents;
 // The objects focus events went to, as a screen reader follows the focus.
 std::vector<const QObject*> focused;
 
+// Every event that went out, by the object it is about.
+std::vector<std::pair<const QObject*, QAccessible::Event>> heard;
+
 bool isPressAnnouncement(const QAccessibleInterface* candidate)
 {
     return candidate != nullptr && candidate->object() != nullptr &&
@@ -85,6 +88,7 @@ void recordEvents(QAccessibleEvent* event)
     if (object == nullptr) {
         return;
     }
+    heard.emplace_back(object, event->type());
     if (event->type() == QAccessible::Focus) {
         focused.push_back(object);
     }
@@ -159,6 +163,7 @@ private slots:
         announcements.clear();
         announcementEvents.clear();
         focused.clear();
+        heard.clear();
     }
 
     // Where a key press goes: the focus window, as a user's does.
@@ -446,6 +451,28 @@ private slots:
         QCOMPARE(insertions.size(), 1U);
         QCOMPARE(announcements, QStringList(mixedElementsWords));
         QVERIFY(button->state().focused);
+    }
+
+    // Nothing is told before the window is on screen and idle (telling brings up the bridge to
+    // screen readers, which start-up need not wait for); then that it is shown, and where the
+    // focus is.
+    void theWindowIsHeardOnceItHasSettledIn()
+    {
+        const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {}}};
+        window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
+        const auto about = [&window](const QObject* object) {
+            return std::count_if(heard.begin(), heard.end(),
+                                 [object](const auto& event) { return event.first == object; });
+        };
+        window.show();
+        window.requestActivate();
+        QCOMPARE(about(&window), 0);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        WAIT_VERIFY(std::find(heard.begin(), heard.end(),
+                              std::pair<const QObject*, QAccessible::Event>(
+                                  &window, QAccessible::ObjectShow)) != heard.end());
+        WAIT_COMPARE(focused.empty() ? nullptr : focused.back(),
+                     static_cast<const QObject*>(command1(window)));
     }
 
     // When the window takes the focus, a screen reader hears where it is: on the button.

@@ -93,7 +93,7 @@ void DrawnWindow::showFocus(bool toScreenReaders)
         return;
     }
     m_focusButton->setFocused(hasFocus());
-    if (toScreenReaders && hasFocus()) {
+    if (toScreenReaders && hasFocus() && m_tellingScreenReaders) {
         QAccessibleEvent focus(m_focusButton, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
@@ -202,20 +202,48 @@ void DrawnWindow::resizeEvent(QResizeEvent* event)
     m_pending = clientRect();
 }
 
+void DrawnWindow::startTellingScreenReaders()
+{
+    if (m_tellingScreenReaders) {
+        return;
+    }
+    m_tellingScreenReaders = true;
+    if (!isVisible()) {
+        return;
+    }
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    if (hasFocus()) {
+        tellActive();
+        showFocus(true);
+    }
+}
+
+void DrawnWindow::tellActive()
+{
+    if (!m_tellingScreenReaders) {
+        return;
+    }
+    // The change is in the active state, whichever way it went: the state itself says which.
+    QAccessible::State changed;
+    changed.active = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void DrawnWindow::showEvent(QShowEvent* event)
 {
     (void)event;
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    if (m_tellingScreenReaders) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void DrawnWindow::focusInEvent(QFocusEvent* event)
 {
     (void)event;
-    QAccessible::State active;
-    active.active = true;
-    QAccessibleStateChangeEvent activated(this, active);
-    QAccessible::updateAccessibility(&activated);
+    tellActive();
     showFocus(true);
 }
 
@@ -223,10 +251,7 @@ void DrawnWindow::focusOutEvent(QFocusEvent* event)
 {
     (void)event;
     showFocus(false);
-    QAccessible::State active;
-    active.active = true;
-    QAccessibleStateChangeEvent deactivated(this, active);
-    QAccessible::updateAccessibility(&deactivated);
+    tellActive();
 }
 
 void DrawnWindow::mousePressEvent(QMouseEvent* event)

@@ -48,6 +48,13 @@ signals:
 protected:
     explicit DrawnWindow(const QFont& font);
 
+    // From now on screen readers hear what the window does, and at once that it is shown and
+    // where its focus is, if it is. Until then they hear nothing of it: telling them anything
+    // brings up Qt's bridge to them, milliseconds of start-up (a connection to the session bus,
+    // questions to the accessibility bus), while until the bridge has found the accessibility
+    // bus, which it asks for without waiting, nothing it is told reaches anyone anyway.
+    void startTellingScreenReaders();
+
     // The first button added has the focus.
     WindowButton* addButton(const QString& caption, QColor face, const QRect& geometry);
 
@@ -82,6 +89,7 @@ private:
     [[nodiscard]] bool keepsPixelsDrawn();
     void moveFocus(int step);
     void showFocus(bool toScreenReaders);
+    void tellActive();
     [[nodiscard]] bool hasFocus() const;
 
     QBackingStore m_store;
@@ -92,6 +100,7 @@ private:
     // What waits to be drawn on the next turn of the event loop.
     QRegion m_pending;
     bool m_drawnBefore = false;
+    bool m_tellingScreenReaders = false;
 };
 
 } // namespace window

@@ -59,6 +59,8 @@ MessageWindow::MessageWindow(const QString& title, const QString& message,
     , m_message(message)
     , m_consequence(consequence)
 {
+    // Only ever shown when something went wrong: what it says must be heard at once.
+    startTellingScreenReaders();
     setTitle(title);
     setFlags(Qt::Dialog);
     if (parent != nullptr) {

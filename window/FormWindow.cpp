@@ -175,6 +175,7 @@ void FormWindow::settleIn()
     // Reading the icon costs a few per cent of start-up, and a window manager takes a changed
     // icon as readily as a first one.
     setIcon(defaults::programIcon());
+    startTellingScreenReaders();
     for (const form::PrintPreview& preview : m_previews) {
         m_printArea.prepare(preview.font, preview.values, devicePixelRatio());
     }
