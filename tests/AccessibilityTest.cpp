@@ -505,7 +505,7 @@ private slots:
         clickButton(*window, *command1(*window));
         window::MessageWindow* report = window->errorReport();
         QVERIFY(report);
-        QVERIFY(QTest::qWaitForWindowActive(report));
+        WAIT_COMPARE(QGuiApplication::focusWindow(), static_cast<QWindow*>(report));
 
         QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(report);
         QVERIFY(alert);
