@@ -71,6 +71,10 @@ std::vector<const QObject*> focused;
 // Every event that went out, by the object it is about.
 std::vector<std::pair<const QObject*, QAccessible::Event>> heard;
 
+// The role each window had as its activation went out: Qt's AT-SPI bridge passes it on only
+// for the role Window.
+std::vector<std::pair<const QObject*, QAccessible::Role>> activatedAs;
+
 bool isPressAnnouncement(const QAccessibleInterface* candidate)
 {
     return candidate != nullptr && candidate->object() != nullptr &&
@@ -89,6 +93,10 @@ void recordEvents(QAccessibleEvent* event)
         return;
     }
     heard.emplace_back(object, event->type());
+    if (event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active) {
+        activatedAs.emplace_back(object, event->accessibleInterface()->role());
+    }
     if (event->type() == QAccessible::Focus) {
         focused.push_back(object);
     }
@@ -164,6 +172,7 @@ private slots:
         announcementEvents.clear();
         focused.clear();
         heard.clear();
+        activatedAs.clear();
     }
 
     // Where a key press goes: the focus window, as a user's does.
@@ -527,6 +536,17 @@ private slots:
         QVERIFY(close->state().focused);
         QCOMPARE(alert->focusChild(), close);
         QVERIFY(focused.back() == report->closeButton());
+        // Shown, then active: a screen reader reads an alert out as its window is activated.
+        const auto heardOf = [report](QAccessible::Event type) {
+            return std::find(heard.begin(), heard.end(),
+                             std::pair<const QObject*, QAccessible::Event>(report, type)) !=
+                   heard.end();
+        };
+        QVERIFY(heardOf(QAccessible::ObjectShow));
+        QVERIFY(std::find(activatedAs.begin(), activatedAs.end(),
+                          std::pair<const QObject*, QAccessible::Role>(
+                              report, QAccessible::Window)) != activatedAs.end());
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
         // The form window behind it has lost the focus, to the report.
         QVERIFY(!QAccessible::queryAccessibleInterface(command1(*window))->state().focused);
 

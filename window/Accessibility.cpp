@@ -264,7 +264,14 @@ public:
     {
         return kind == QAccessible::Name ? m_window.title() : QString();
     }
-    [[nodiscard]] QAccessible::Role role() const override { return m_role; }
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        // Qt's AT-SPI bridge tells of a window's activation only when its role is Window's,
+        // and a screen reader reads an alert out as it is activated: so while the bridge is
+        // being told, an alert is a window, and it is an alert again when the screen reader
+        // asks what it is.
+        return m_window.tellingActivation() ? QAccessible::Window : m_role;
+    }
     [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State state;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -228,6 +229,7 @@ void DrawnWindow::tellActive()
     QAccessible::State changed;
     changed.active = true;
     QAccessibleStateChangeEvent event(this, changed);
+    const QScopedValueRollback telling(m_tellingActivation, true);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] WindowButton* focusButton() const { return m_focusButton; }
     void setFocusButton(WindowButton* button);
     [[nodiscard]] QAccessibleInterface* accessibleRoot() const override;
+    // Whether the window is telling screen readers that it was activated or deactivated, now.
+    [[nodiscard]] bool tellingActivation() const { return m_tellingActivation; }
     // Draws the whole window now, as an expose would.
     void redraw() { draw(clientRect()); }
     // The window's pixels as last drawn, at its device pixel ratio: what it shows.
@@ -101,6 +103,7 @@ private:
     QRegion m_pending;
     bool m_drawnBefore = false;
     bool m_tellingScreenReaders = false;
+    bool m_tellingActivation = false;
 };
 
 } // namespace window
