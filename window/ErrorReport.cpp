@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,9 +91,18 @@ MessageWindow::MessageWindow(const QString& title, const QString& message,
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &WindowButton::clicked, this, &QWindow::close);
     const QSize size(width, buttonArea.bottom() + 1 + margin);
-    resize(size);
     setMinimumSize(size);
     setMaximumSize(size);
+    // Over the middle of what it speaks of, as desktops open their message boxes: the window
+    // it is about, or the screen.
+    const QRect over = parent != nullptr ? parent->geometry()
+                       : screen() != nullptr ? screen()->availableGeometry()
+                                             : QRect();
+    if (over.isValid()) {
+        setGeometry(QRect(over.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    } else {
+        resize(size);
+    }
 }
 
 void MessageWindow::exec()
