@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +160,24 @@ bool moveTheFocusTo(QWindow& other)
     other.requestActivate();
     return QTest::qWaitForWindowActive(&other);
 }
+
+// Keeps a window's exposes from it, as a window system that has not sent them yet.
+class ExposeHold final : public QObject {
+public:
+    explicit ExposeHold(QWindow& window) { window.installEventFilter(this); }
+
+    int held = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            ++held;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 bool covers(const QRegion& region, const QRect& rect)
 {
@@ -551,6 +570,29 @@ private slots:
         QCOMPARE(Screenshot(*window).region(printed), before);
     }
 
+    // A press after a resize and before the window system's expose of the new size (an X
+    // server's comes after its resize, and a press may come between) shows all of the window:
+    // the pixels drawn at the old size are gone with the old backing store, and nothing may be
+    // drawn over the new ones before all of them are drawn once.
+    void aPressBeforeTheExposeOfANewSizeDrawsTheWholeWindow()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        const QRgb background = window::toQColor(window::defaults::backgroundColor).rgb();
+        ExposeHold hold(*window);
+        window->resize(600, 400);
+        WAIT_VERIFY(window->size() == QSize(600, 400) && hold.held > 0);
+        DrawingCounter drawings(*window);
+        clickButton(*window, *command1(*window));
+        QCOMPARE(drawings.count, 1);
+        QVERIFY(covers(drawings.last, QRect(0, 0, 600, 400)));
+        const Screenshot shot(*window);
+        QCOMPARE(shot.size(), QSize(600, 400) * window->devicePixelRatio());
+        QVERIFY(shot.find(red, 0, lineHeight(*window, 6)).count > 50);
+        QCOMPARE(shot.pixel(10, 250), background);
+        QCOMPARE(shot.pixel(590, 390), background);
+        QCOMPARE(buttonShot(*window, *command1(*window)).pixel(8, 16), paleYellow);
+    }
+
     // The paper the printed colours are chosen to be readable on (see ContrastTest).
     void theClientAreaIsPaintedInTheBackgroundColour()
     {
@@ -574,6 +616,12 @@ private slots:
 
         window::MessageWindow* report = window->errorReport();
         QVERIFY(report);
+        // Left open by a failed check, it would keep the next tests' programs from ending.
+        const auto closeReport = qScopeGuard([&window] {
+            if (window::MessageWindow* open = window->errorReport()) {
+                open->close();
+            }
+        });
         QCOMPARE(report->objectName(), QStringLiteral("runtimeErrorReport"));
         QVERIFY(report->isVisible());
         QVERIFY(report->isTopLevel());
