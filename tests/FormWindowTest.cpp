@@ -1,9 +1,11 @@
 #include "FormWindow.h"
+#include "ErrorReport.h"
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
 #include "QtConversions.h"
 #include "RecordingSurface.h"
 #include "StartUp.h"
+#include "WindowButton.h"
 #include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
@@ -12,21 +14,22 @@
 #include "form/StoredDescription.h"
 #include "runtime/RuntimeError.h"
 
-#include <QApplication>
+#include <QAccessible>
+#include <QGuiApplication>
 #include <QImage>
-#include <QMessageBox>
-#include <QPaintEvent>
-#include <QPushButton>
+#include <QRegion>
+#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+using testing_support::clickButton;
 using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
@@ -37,6 +40,8 @@ const QRgb red = qRgb(255, 0, 0);
 const QRgb blue = qRgb(0, 0, 255);
 const QRgb magenta = qRgb(255, 0, 255);
 const QRgb black = qRgb(0, 0, 0);
+const QRgb paleYellow = qRgb(255, 255, 192);
+const QRgb focusBorder = qRgb(0x1A, 0x4C, 0xA0);
 
 // The first element is even and the last odd, so line 2 starts blue and ends magenta.
 const std::vector<int> mixedElements = {12, 3, 14, 5, 16, 7, 18, 9, 10, 11, 20, 13, 2, 4, 15};
@@ -50,13 +55,16 @@ struct ColorSpan {
     int top = 0;
 };
 
-// The window as the user sees it: the widget's own pixels at its device pixel ratio.
+// What the window shows, or the part of it in `logical` (a button), as last drawn, at its device
+// pixel ratio; coordinates are logical ones, from the part's top left.
 class Screenshot {
 public:
-    explicit Screenshot(QWidget& widget)
-        : m_image(widget.grab().toImage().convertToFormat(QImage::Format_RGB32))
-        , m_ratio(widget.devicePixelRatioF())
+    explicit Screenshot(window::DrawnWindow& window, const QRect& logical = {})
+        : m_ratio(window.devicePixelRatio())
     {
+        const QImage shown = window.image().convertToFormat(QImage::Format_RGB32);
+        // A copy of its own: the window goes on drawing into the pixels it shares.
+        m_image = logical.isNull() ? shown.copy() : shown.copy(deviceRect(logical));
     }
 
     [[nodiscard]] ColorSpan find(QRgb color, int bandTop, int bandBottom) const
@@ -94,56 +102,89 @@ public:
 
     [[nodiscard]] QImage region(const QRect& logical) const
     {
-        return m_image.copy(QRect(logical.topLeft() * m_ratio, logical.size() * m_ratio));
+        return m_image.copy(deviceRect(logical));
     }
 
     [[nodiscard]] QSize size() const { return m_image.size(); }
 
 private:
-    QImage m_image;
-    qreal m_ratio = 1;
-};
-
-// The Qt style for one test, then the one before it again. An empty name keeps the default.
-class StyleInUse {
-public:
-    explicit StyleInUse(const QString& name)
-        : m_before(QApplication::style()->name())
+    [[nodiscard]] QRect deviceRect(const QRect& logical) const
     {
-        if (!name.isEmpty()) {
-            QApplication::setStyle(name);
-        }
+        return {logical.topLeft() * m_ratio, logical.size() * m_ratio};
     }
-    ~StyleInUse() { QApplication::setStyle(m_before); }
-    StyleInUse(const StyleInUse&) = delete;
-    StyleInUse& operator=(const StyleInUse&) = delete;
 
-private:
-    QString m_before;
+    qreal m_ratio = 1;
+    QImage m_image;
 };
 
-// Counts the paint events a widget gets.
-class PaintCounter final : public QObject {
+// The part of the window a button stands on.
+Screenshot buttonShot(window::DrawnWindow& window, const window::WindowButton& button)
+{
+    return Screenshot(window, button.geometry());
+}
+
+// Counts a window's drawings, and those that put some of `watched` (a button) on screen: what a
+// person sees change there.
+class DrawingCounter final : public QObject {
 public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    explicit DrawingCounter(window::DrawnWindow& window, const QRect& watched = {})
+    {
+        connect(&window, &window::DrawnWindow::drawn, this, [this, watched](const QRegion& region) {
+            ++count;
+            last = region;
+            if (region.intersects(watched)) {
+                ++ofWatched;
+            }
+        });
+    }
 
     int count = 0;
-    QRect lastArea;
+    int ofWatched = 0;
+    QRegion last;
+};
+
+// Lets the event loop turn until what waits on it has run: a button's change of face shows a
+// turn after the input, and is drawn a turn after that.
+void runWaitingEvents()
+{
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Another window of the program takes the focus, as when the user clicks it.
+bool moveTheFocusTo(QWindow& other)
+{
+    other.resize(100, 100);
+    other.show();
+    other.requestActivate();
+    return QTest::qWaitForWindowActive(&other);
+}
+
+// Keeps a window's exposes from it, as a window system that has not sent them yet.
+class ExposeHold final : public QObject {
+public:
+    explicit ExposeHold(QWindow& window) { window.installEventFilter(this); }
+
+    int held = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            ++count;
-            lastArea = static_cast<QPaintEvent*>(event)->rect();
+        if (event->type() == QEvent::Expose) {
+            ++held;
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
 };
 
-enum class Gesture { DraggedOff, DraggedOffAndBack, SpaceCancelled, SpaceFocusLost };
+bool covers(const QRegion& region, const QRect& rect)
+{
+    return (QRegion(rect) - region).isEmpty();
+}
 
-const QRgb focusBorder = qRgb(0x1A, 0x4C, 0xA0);
+enum class Gesture { DraggedOff, DraggedOffAndBack, SpaceCancelled, SpaceFocusLost };
 
 } // namespace
 
@@ -186,12 +227,10 @@ private slots:
         const form::FormDescription description = form::parseFormDescription(text);
         const window::FormWindow window(description,
                                         {{"RunArrayExercise", [](exercise::PrintSurface&) {}}});
-        QCOMPARE(window.testAttribute(Qt::WA_Moved), placedByTheProgram);
-        if (placedByTheProgram) {
-            QCOMPARE(window.geometry().topLeft(),
-                     QPoint(form::twipsToPixels(description.window.clientLeft),
-                            form::twipsToPixels(description.window.clientTop)));
-        }
+        const QPoint storedPosition(form::twipsToPixels(description.window.clientLeft),
+                                    form::twipsToPixels(description.window.clientTop));
+        QVERIFY(!storedPosition.isNull());
+        QCOMPARE(window.geometry().topLeft() == storedPosition, placedByTheProgram);
     }
 
     void geometryFollowsTheDescriptionAtTheDevicePixelRatio()
@@ -201,51 +240,50 @@ private slots:
             qEnvironmentVariableIsSet("EXPECTED_DEVICE_PIXEL_RATIO")
                 ? qEnvironmentVariable("EXPECTED_DEVICE_PIXEL_RATIO").toDouble()
                 : 1.0;
-        QCOMPARE(window->devicePixelRatioF(), expectedRatio);
+        QCOMPARE(window->devicePixelRatio(), expectedRatio);
         const form::WindowDescription& described =
             form::parseFormDescription(form::storedDescription()).window;
         const QSize clientSize(form::twipsToPixels(described.clientWidth),
                                form::twipsToPixels(described.clientHeight));
         QCOMPARE(window->size(), clientSize);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Работа с элементами массива"));
-        QPushButton* button = command1(*window);
+        QCOMPARE(window->title(), QStringLiteral("Работа с элементами массива"));
+        window::WindowButton* button = command1(*window);
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(416, 304, 121, 33));
-        QCOMPARE(button->text(), QStringLiteral("МАССИВ"));
-        QCOMPARE(button->accessibleName(), QStringLiteral("МАССИВ"));
+        QCOMPARE(button->caption(), QStringLiteral("МАССИВ"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("МАССИВ"));
         QCOMPARE(Screenshot(*window).size(), clientSize * expectedRatio);
     }
 
-    // The graphical face is the same under every Qt style, before and after the keyboard moves
-    // the focus (the one button keeps it: it is the only stop in the chain).
+    // The graphical face is the same before and after the keyboard moves the focus (the one
+    // button keeps it: it is the only stop in the chain).
     void buttonFace_data()
     {
-        QTest::addColumn<QString>("style");
         QTest::addColumn<bool>("tabbed");
-        QTest::newRow("default style") << QString() << false;
-        QTest::newRow("fusion") << QStringLiteral("fusion") << false;
-        QTest::newRow("fusion after Tab") << QStringLiteral("fusion") << true;
-        QTest::newRow("windows") << QStringLiteral("windows") << false;
-        QTest::newRow("windows after Tab") << QStringLiteral("windows") << true;
+        QTest::newRow("as opened") << false;
+        QTest::newRow("after Tab") << true;
     }
 
     void buttonFaceIsPaleYellowAndHasTheFocus_data() { buttonFace_data(); }
 
     void buttonFaceIsPaleYellowAndHasTheFocus()
     {
-        QFETCH(QString, style);
         QFETCH(bool, tabbed);
-        const StyleInUse inUse(style);
         const auto window = makeWindow({});
-        QPushButton* button = command1(*window);
+        window::WindowButton* button = command1(*window);
         if (tabbed) {
             QTest::keyClick(window.get(), Qt::Key_Tab);
         }
-        QCOMPARE(QApplication::focusWidget(), button);
-        const Screenshot shot(*button);
+        QCOMPARE(QGuiApplication::focusWindow(), window.get());
+        QCOMPARE(window->focusButton(), button);
+        QVERIFY(button->hasFocus());
+        runWaitingEvents();
+        const Screenshot shot = buttonShot(*window, *button);
         // Left of the caption and inside the border.
-        QCOMPARE(shot.pixel(8, 16), qRgb(255, 255, 192));
-        QCOMPARE(shot.pixel(112, 10), qRgb(255, 255, 192));
+        QCOMPARE(shot.pixel(8, 16), paleYellow);
+        QCOMPARE(shot.pixel(112, 10), paleYellow);
         QCOMPARE(shot.pixel(0, 16), focusBorder);
         QCOMPARE(shot.pixel(1, 16), focusBorder);
     }
@@ -253,21 +291,23 @@ private slots:
     void buttonShowsPressAndFocus_data() { buttonFace_data(); }
 
     // The face darkens while pressed and its border sinks: lit from the lower right; the border
-    // takes the focus colour while focused.
+    // takes the focus colour while the window has the focus.
     void buttonShowsPressAndFocus()
     {
-        QFETCH(QString, style);
         QFETCH(bool, tabbed);
-        const StyleInUse inUse(style);
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        QPushButton* button = command1(*window);
+        window::WindowButton* button = command1(*window);
         if (tabbed) {
             QTest::keyClick(window.get(), Qt::Key_Tab);
         }
+        runWaitingEvents();
+        DrawingCounter drawings(*window, button->geometry());
 
-        QTest::mousePress(button, Qt::LeftButton);
-        const Screenshot pressed(*button);
-        QTest::mouseRelease(button, Qt::LeftButton);
+        const QPoint inside = button->geometry().center();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+        WAIT_VERIFY(button->isDown() && drawings.ofWatched > 0);
+        const Screenshot pressed = buttonShot(*window, *button);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
         const QRgb pressedFace = pressed.pixel(8, 16);
         QVERIFY(qRed(pressedFace) < 255 && qBlue(pressedFace) < 192);
         QCOMPARE(pressed.pixel(8, 16), pressed.pixel(112, 10));
@@ -277,44 +317,55 @@ private slots:
         // The sunk sides meet in a mitre: the corner blends the two.
         QVERIFY(pressed.topRightCorner() != focusBorder);
         QVERIFY(pressed.topRightCorner() != pressed.pixel(120, 16));
-        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
+        // Risen again in the drawing of the text the click printed, before the click returns.
+        QCOMPARE(buttonShot(*window, *button).pixel(8, 16), paleYellow);
 
-        button->clearFocus();
-        const Screenshot unfocused(*button);
+        QWindow other;
+        QVERIFY(moveTheFocusTo(other));
+        QVERIFY(!button->hasFocus());
+        WAIT_VERIFY(drawings.ofWatched > 1);
+        runWaitingEvents();
+        const Screenshot unfocused = buttonShot(*window, *button);
         QVERIFY(unfocused.pixel(0, 16) != focusBorder);
-        QCOMPARE(unfocused.pixel(1, 16), qRgb(255, 255, 192));
+        QCOMPARE(unfocused.pixel(1, 16), paleYellow);
     }
 
     // The face is drawn once the event loop turns: a click whose press and release come
-    // together never repaints it, and a press held over a turn of the loop shows.
-    void buttonFaceIsPaintedOnlyWhenItChanges()
+    // together never draws it, and a press held over a turn of the loop shows; the face it let
+    // go comes back in the drawing of the text the click printed, not in one of its own.
+    void buttonFaceIsDrawnOnlyWhenItChanges()
     {
         const std::vector<float> onePress = randomValuesFor(mixedElements);
         std::vector<float> values = onePress;
         values.insert(values.end(), onePress.begin(), onePress.end());
         const auto window = makeWindow(values);
-        QPushButton* button = command1(*window);
-        QApplication::processEvents();
-        PaintCounter paints(*button);
-        PaintCounter windowPaints(*window);
+        window::WindowButton* button = command1(*window);
+        runWaitingEvents();
+        DrawingCounter drawings(*window, button->geometry());
 
-        QTest::mouseClick(button, Qt::LeftButton);
-        // The printed text is drawn in the same paint as a changed face would be.
-        WAIT_VERIFY(windowPaints.count > 0);
+        clickButton(*window, *button);
+        // The printed text is drawn before the click returns.
+        QVERIFY(drawings.count > 0);
         QCOMPARE(m_random->reseeds, 1);
-        QCOMPARE(paints.count, 0);
+        runWaitingEvents();
+        QCOMPARE(drawings.ofWatched, 0);
 
-        QTest::mousePress(button, Qt::LeftButton);
-        WAIT_COMPARE(paints.count, 1);
+        const QPoint inside = button->geometry().center();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+        WAIT_COMPARE(drawings.ofWatched, 1);
         QVERIFY(button->isDown());
-        QTest::mouseRelease(button, Qt::LeftButton);
-        WAIT_COMPARE(paints.count, 2);
+        const int beforeRelease = drawings.count;
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
+        QCOMPARE(drawings.ofWatched, 2);
         QVERIFY(!button->isDown());
         QCOMPARE(m_random->reseeds, 2);
+        runWaitingEvents();
+        QCOMPARE(drawings.ofWatched, 2);
+        QCOMPARE(drawings.count, beforeRelease + 1);
     }
 
-    // Text printed where the button stands is hidden by it and repaints it not.
-    void textPrintedUnderTheButtonLeavesItUnpainted()
+    // Text printed where the button stands is hidden by it and draws it not.
+    void textPrintedUnderTheButtonLeavesItUndrawn()
     {
         const std::u16string wide(80, u'М');
         const form::ClickHandlers handlers = {
@@ -328,15 +379,15 @@ private slots:
         window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QApplication::processEvents();
-        QPushButton* button = command1(window);
-        PaintCounter paints(*button);
-        PaintCounter windowPaints(window);
+        runWaitingEvents();
+        window::WindowButton* button = command1(window);
+        DrawingCounter drawings(window, button->geometry());
 
         button->click();
-        WAIT_VERIFY(windowPaints.count > 0);
-        QCOMPARE(paints.count, 0);
-        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
+        QVERIFY(drawings.count > 0);
+        runWaitingEvents();
+        QCOMPARE(drawings.ofWatched, 0);
+        QCOMPARE(buttonShot(window, *button).pixel(8, 16), paleYellow);
         QVERIFY(window.printSurface().printPosition().y > button->geometry().bottom());
     }
 
@@ -357,38 +408,40 @@ private slots:
         QFETCH(int, gesture);
         QFETCH(int, runs);
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        QPushButton* button = command1(*window);
-        QSignalSpy released(button, &QPushButton::released);
-        const QPoint inside = button->rect().center();
-        const QPoint outside = button->mapFrom(window.get(), QPoint(10, 10));
+        window::WindowButton* button = command1(*window);
+        QSignalSpy released(button, &window::WindowButton::released);
+        const QPoint inside = button->geometry().center();
+        const QPoint outside(10, 10);
+        QWindow other;
         switch (static_cast<Gesture>(gesture)) {
         case Gesture::DraggedOff:
-            QTest::mousePress(button, Qt::LeftButton, {}, inside);
-            QTest::mouseMove(button, outside);
-            QTest::mouseRelease(button, Qt::LeftButton, {}, outside);
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+            QTest::mouseMove(window.get(), outside);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, outside);
             break;
         case Gesture::DraggedOffAndBack:
-            QTest::mousePress(button, Qt::LeftButton, {}, inside);
-            QTest::mouseMove(button, outside);
-            QTest::mouseMove(button, inside);
-            QTest::mouseRelease(button, Qt::LeftButton, {}, inside);
+            QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+            QTest::mouseMove(window.get(), outside);
+            QTest::mouseMove(window.get(), inside);
+            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
             break;
         case Gesture::SpaceCancelled:
-            QTest::keyPress(button, Qt::Key_Space);
-            QTest::keyClick(button, Qt::Key_Escape);
-            QTest::keyRelease(button, Qt::Key_Space);
+            QTest::keyPress(window.get(), Qt::Key_Space);
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            QTest::keyRelease(window.get(), Qt::Key_Space);
             break;
         case Gesture::SpaceFocusLost:
-            QTest::keyPress(button, Qt::Key_Space);
-            button->clearFocus();
-            QTest::keyRelease(button, Qt::Key_Space);
+            QTest::keyPress(window.get(), Qt::Key_Space);
+            QVERIFY(moveTheFocusTo(other));
+            // Should the release still reach the window, it must not click.
+            QTest::keyRelease(window.get(), Qt::Key_Space);
             break;
         }
-        QApplication::processEvents();
+        runWaitingEvents();
         QCOMPARE(m_random->reseeds, runs);
         QVERIFY(!button->isDown());
         QVERIFY(released.count() >= 1);
-        QCOMPARE(Screenshot(*button).pixel(8, 16), qRgb(255, 255, 192));
+        QCOMPARE(buttonShot(*window, *button).pixel(8, 16), paleYellow);
     }
 
     void aPressRunsTheExerciseOnce_data()
@@ -406,10 +459,12 @@ private slots:
         const auto window = makeWindow(randomValuesFor(mixedElements));
         QCOMPARE(m_random->reseeds, 0);
         if (key == 0) {
-            QTest::mouseClick(command1(*window), Qt::LeftButton);
+            clickButton(*window, *command1(*window));
         } else {
             // To whatever has the keyboard focus, as a user's key press goes.
-            QTest::keyClick(static_cast<QWidget*>(nullptr), static_cast<Qt::Key>(key));
+            QWindow* focused = QGuiApplication::focusWindow();
+            QVERIFY(focused);
+            QTest::keyClick(focused, static_cast<Qt::Key>(key));
         }
         QCOMPARE(m_random->reseeds, 1);
         QCOMPARE(window->printSurface().printPosition().x, 0.0);
@@ -419,7 +474,7 @@ private slots:
     void aPressShowsSixLinesInTheirColours()
     {
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         const int line = lineHeight(*window, 6);
         const Screenshot shot(*window);
 
@@ -466,7 +521,7 @@ private slots:
         for (const form::PrintedText::Run& run : surface.runs()) {
             QCOMPARE(run.bounds.top, 0.0);
         }
-        window->repaint();
+        window->redraw();
         const Screenshot shot(*window);
         QVERIFY(shot.find(red, 0, 20).right >= window->width() - 20);
         QCOMPARE(shot.find(red, 25, 300).count, 0);
@@ -479,10 +534,10 @@ private slots:
         values.insert(values.end(), second.begin(), second.end());
         const auto window = makeWindow(values);
 
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         const int line = lineHeight(*window, 6);
         const QImage firstBlock = Screenshot(*window).region({0, 0, window->width(), 6 * line});
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
 
         const Screenshot shot(*window);
         QCOMPARE(window->printSurface().printPosition().y, 12 * line);
@@ -496,7 +551,7 @@ private slots:
     void printedTextSurvivesHideShowAndResize()
     {
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         // The printed block alone: the button's focus ring may rightly change on the way.
         const QRect printed(0, 0, window->width(),
                             static_cast<int>(window->printSurface().printPosition().y));
@@ -507,9 +562,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(Screenshot(*window).region(printed), before);
 
+        DrawingCounter drawings(*window);
         window->resize(300, 100);
         window->resize(800, 600);
+        const QRect resized(0, 0, 800, 600);
+        WAIT_VERIFY(window->size() == resized.size() && covers(drawings.last, resized));
         QCOMPARE(Screenshot(*window).region(printed), before);
+    }
+
+    // A press after a resize and before the window system's expose of the new size (an X
+    // server's comes after its resize, and a press may come between) shows all of the window:
+    // the pixels drawn at the old size are gone with the old backing store, and nothing may be
+    // drawn over the new ones before all of them are drawn once.
+    void aPressBeforeTheExposeOfANewSizeDrawsTheWholeWindow()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        const QRgb background = window::toQColor(window::defaults::backgroundColor).rgb();
+        ExposeHold hold(*window);
+        window->resize(600, 400);
+        WAIT_VERIFY(window->size() == QSize(600, 400) && hold.held > 0);
+        DrawingCounter drawings(*window);
+        clickButton(*window, *command1(*window));
+        QCOMPARE(drawings.count, 1);
+        QVERIFY(covers(drawings.last, QRect(0, 0, 600, 400)));
+        const Screenshot shot(*window);
+        QCOMPARE(shot.size(), QSize(600, 400) * window->devicePixelRatio());
+        QVERIFY(shot.find(red, 0, lineHeight(*window, 6)).count > 50);
+        QCOMPARE(shot.pixel(10, 250), background);
+        QCOMPARE(shot.pixel(590, 390), background);
+        QCOMPARE(buttonShot(*window, *command1(*window)).pixel(8, 16), paleYellow);
     }
 
     // The paper the printed colours are chosen to be readable on (see ContrastTest).
@@ -518,7 +599,7 @@ private slots:
         const auto window = makeWindow(randomValuesFor(mixedElements));
         const QRgb background = window::toQColor(window::defaults::backgroundColor).rgb();
         QCOMPARE(Screenshot(*window).pixel(10, 250), background);
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
         const Screenshot shot(*window);
         QCOMPARE(shot.pixel(10, 250), background);
         QCOMPARE(shot.pixel(540, 5), background);
@@ -531,27 +612,31 @@ private slots:
         const auto window = makeWindow(values);
         QSignalSpy endRequested(window.get(), &window::FormWindow::endRequested);
 
-        QTest::mouseClick(command1(*window), Qt::LeftButton);
+        clickButton(*window, *command1(*window));
 
-        auto* report = window->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
+        window::MessageWindow* report = window->errorReport();
         QVERIFY(report);
+        // Left open by a failed check, it would keep the next tests' programs from ending.
+        const auto closeReport = qScopeGuard([&window] {
+            if (window::MessageWindow* open = window->errorReport()) {
+                open->close();
+            }
+        });
+        QCOMPARE(report->objectName(), QStringLiteral("runtimeErrorReport"));
         QVERIFY(report->isVisible());
-        QCOMPARE(report->text(), QStringLiteral("Ошибка выполнения 2: Переполнение"));
+        QVERIFY(report->isTopLevel());
+        QCOMPARE(report->transientParent(), window.get());
+        QCOMPARE(report->message(), QStringLiteral("Ошибка выполнения 2: Переполнение"));
+        QCOMPARE(report->consequence(), QStringLiteral("Программа будет закрыта."));
         // No desktop theme gives it a font: its text must still be as large as a desktop's.
         QVERIFY(report->font().pointSizeF() >= 10);
         QCOMPARE(endRequested.count(), 0);
         QVERIFY(Screenshot(*window).find(red, 0, 20).count > 10);
 
-        report->button(QMessageBox::Ok)->click();
+        report->closeButton()->click();
         QCOMPARE(endRequested.count(), 1);
         QCOMPARE(endRequested.at(0).at(0).toInt(), form::exitStatus::runtimeError);
-    }
-
-    void closingTheWindowEndsTheProgramWithStatusZero_data()
-    {
-        QTest::addColumn<bool>("withControlQ");
-        QTest::newRow("closed") << false;
-        QTest::newRow("controlQ") << true;
+        QVERIFY(!window->errorReport());
     }
 
     // Shown and idle, the window takes its icon and gets ready what the procedure says it
@@ -565,30 +650,39 @@ private slots:
              {[&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; },
               form::PrintPreview{bold, {std::int16_t{20}, std::u16string_view(u"Сумма =")}}}}};
         window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
-        QApplication::processEvents();
+        QCoreApplication::processEvents();
         QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
-        QVERIFY(window.windowIcon().isNull());
+        QVERIFY(window.icon().isNull());
 
         window.show();
         WAIT_VERIFY(window.printArea().isPrepared(bold, u" 20"));
         QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
-        QVERIFY(!window.windowIcon().isNull());
+        QVERIFY(!window.icon().isNull());
         QCOMPARE(handlerRuns, 0);
     }
 
-    // After a paint it did not ask for, the window repaints one corner pixel once it is idle
-    // (so that the wait on the X server falls there, not on the next press), and then rests.
-    void aPaintForAResizeIsFollowedByOnePixelOnceIdleAndNoMore()
+    // After a drawing it did not ask for, the window draws one corner pixel once it is idle (so
+    // that the wait on the X server falls there, not on the next press), and then rests.
+    void aDrawingForAResizeIsFollowedByOnePixelOnceIdleAndNoMore()
     {
         const auto window = makeWindow({});
-        PaintCounter paints(*window);
+        runWaitingEvents();
+        DrawingCounter drawings(*window);
         window->resize(600, 400);
-        WAIT_COMPARE(paints.lastArea, QRect(599, 399, 1, 1));
-        const int settled = paints.count;
+        WAIT_COMPARE(drawings.last, QRegion(599, 399, 1, 1));
+        QVERIFY(drawings.count >= 2);
+        const int settled = drawings.count;
         for (int turn = 0; turn < 5; ++turn) {
-            QApplication::processEvents();
+            QCoreApplication::processEvents();
         }
-        QCOMPARE(paints.count, settled);
+        QCOMPARE(drawings.count, settled);
+    }
+
+    void closingTheWindowEndsTheProgramWithStatusZero_data()
+    {
+        QTest::addColumn<bool>("withControlQ");
+        QTest::newRow("closed") << false;
+        QTest::newRow("controlQ") << true;
     }
 
     void closingTheWindowEndsTheProgramWithStatusZero()
@@ -599,7 +693,10 @@ private slots:
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
         bool closedAsAsked = false;
         QTimer::singleShot(0, [withControlQ, &closedAsAsked] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                if (qobject_cast<window::FormWindow*>(window) == nullptr) {
+                    continue;
+                }
                 if (withControlQ) {
                     (void)QTest::qWaitForWindowActive(window);
                     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
@@ -611,7 +708,7 @@ private slots:
                 window->close();
             }
         });
-        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
+        const int status = window::runProgramIn(*qGuiApp, form::storedDescription(), handlers);
         QVERIFY(closedAsAsked);
         QCOMPARE(status, form::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
@@ -632,7 +729,8 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(bool, closes);
         const auto window = makeWindow({});
-        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Q,
+        QCOMPARE(QGuiApplication::focusWindow(), window.get());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Q,
                         static_cast<Qt::KeyboardModifiers>(modifiers));
         QCOMPARE(window->isVisible(), !closes);
     }
@@ -646,34 +744,36 @@ private slots:
                                                        runtime::ErrorKind::Overflow);
                                                }}};
         QTimer::singleShot(0, [] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (QWindow* top : QGuiApplication::topLevelWindows()) {
                 if (auto* form = qobject_cast<window::FormWindow*>(top)) {
                     command1(*form)->click();
-                    auto* report =
-                        form->findChild<QMessageBox*>(QStringLiteral("runtimeErrorReport"));
+                    window::MessageWindow* report = form->errorReport();
                     QVERIFY(report);
-                    report->button(QMessageBox::Ok)->click();
+                    report->closeButton()->click();
                 }
             }
         });
         // Should the report not end the program, this does, with a status no path gives.
-        QTimer::singleShot(10'000, qApp, [] { QApplication::exit(-1); });
-        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
+        QTimer::singleShot(10'000, qGuiApp, [] { QCoreApplication::exit(-1); });
+        const int status = window::runProgramIn(*qGuiApp, form::storedDescription(), handlers);
         QCOMPARE(status, form::exitStatus::runtimeError);
     }
 
     void aDamagedDescriptionStopsStartUpWithAMessage()
     {
         QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                shown = static_cast<QMessageBox*>(box)->text();
-                box->close();
+        bool overAnotherWindow = true;
+        QTimer::singleShot(0, [&shown, &overAnotherWindow] {
+            if (auto* box = qobject_cast<window::MessageWindow*>(QGuiApplication::modalWindow())) {
+                shown = box->message();
+                overAnotherWindow = box->transientParent() != nullptr;
+                box->closeButton()->click();
             }
         });
-        const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
+        const int status = window::runProgramIn(*qGuiApp, "[Form1]\nkind = window\n", {});
         QCOMPARE(status, form::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
+        QVERIFY(!overAnotherWindow);
     }
 };
 
