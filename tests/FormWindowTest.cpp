@@ -18,7 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegion>
-#include <QScopeGuard>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -616,12 +616,6 @@ private slots:
 
         window::MessageWindow* report = window->errorReport();
         QVERIFY(report);
-        // Left open by a failed check, it would keep the next tests' programs from ending.
-        const auto closeReport = qScopeGuard([&window] {
-            if (window::MessageWindow* open = window->errorReport()) {
-                open->close();
-            }
-        });
         QCOMPARE(report->objectName(), QStringLiteral("runtimeErrorReport"));
         QVERIFY(report->isVisible());
         QVERIFY(report->isTopLevel());
@@ -637,6 +631,20 @@ private slots:
         QCOMPARE(endRequested.count(), 1);
         QCOMPARE(endRequested.at(0).at(0).toInt(), form::exitStatus::runtimeError);
         QVERIFY(!window->errorReport());
+    }
+
+    // A report still open goes with its window, rather than staying on screen with nothing
+    // behind it (and keeping the program from ending).
+    void aReportStillOpenGoesWithItsWindow()
+    {
+        std::vector<float> values = randomValuesFor({1, 2, 3});
+        values.push_back(5000.0F);
+        auto window = makeWindow(values);
+        clickButton(*window, *command1(*window));
+        const QPointer<window::MessageWindow> report = window->errorReport();
+        QVERIFY(report && report->isVisible());
+        window.reset();
+        QVERIFY(report.isNull());
     }
 
     // Shown and idle, the window takes its icon and gets ready what the procedure says it

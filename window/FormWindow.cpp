@@ -92,6 +92,11 @@ FormWindow::FormWindow(const form::FormDescription& description,
     connect(quit, &QShortcut::activated, this, &QWindow::close);
 }
 
+FormWindow::~FormWindow()
+{
+    delete m_errorReport;
+}
+
 void FormWindow::run(const form::ClickHandler& handler)
 {
     try {

@@ -35,6 +35,8 @@ class FormWindow final : public DrawnWindow {
 public:
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
     FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers);
+    // Takes an open report with it: a window's report is no child of it, only over it.
+    ~FormWindow() override;
 
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
     [[nodiscard]] const PrintArea& printArea() const { return m_printArea; }
