@@ -39,13 +39,14 @@ field Depends | tr ',' '\n' | sed -E 's/^ *//; s/ .*//' | sort >"$work/depends"
 # Liberation 2 is fonts-liberation2 in Debian 12, fonts-liberation in Debian 13.
 grep -qx -e fonts-liberation2 -e fonts-liberation "$work/depends" ||
     fail "Depends lacks the Liberation fonts: $(field Depends)"
-for package in qt6-wayland libqt6core6 libqt6gui6 libqt6widgets6 libc6 \
-    libstdc++6; do
+for package in qt6-wayland libqt6core6 libqt6gui6 libc6 libstdc++6; do
     # Debian 13 renamed some libraries for its 64-bit time_t, libqt6core6 among them.
     grep -qx -e "$package" -e "${package}t64" "$work/depends" || fail "Depends lacks $package: $(field Depends)"
 done
 # The libraries carry the version shlibdeps found in the symbols the binary uses.
-[[ $(field Depends) =~ libqt6widgets6\ \(\>=\ 6\. ]] || fail "Qt Widgets without a version: $(field Depends)"
+[[ $(field Depends) =~ libqt6gui6(t64)?\ \(\>=\ 6\. ]] || fail "Qt Gui without a version: $(field Depends)"
+# The window is drawn on Qt Gui alone: Qt Widgets would be loaded for nothing.
+! grep -q '^libqt6widgets6' "$work/depends" || fail "Depends on Qt Widgets: $(field Depends)"
 
 # Only the control file and the checksums: no postinst or trigger of ours makes files that dpkg
 # does not know, so removing the package takes away everything it brought.
