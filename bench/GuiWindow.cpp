@@ -1,6 +1,6 @@
 // A second yardstick for start-up: the same window and button on Qt Gui alone, without Qt
-// Widgets. It shows what a window that left Qt Widgets could start at, beside the bare Qt
-// Widgets window that everything Qt Widgets does at start is measured against.
+// Widgets, and doing nothing else. It shows the least any Qt window starts at, beside the bare
+// Qt Widgets window start-up is measured against; the program, on Qt Gui too, does more.
 #include <QColor>
 #include <QGuiApplication>
 #include <QPaintEvent>

@@ -176,10 +176,7 @@ private slots:
     }
 
     // Where a key press goes: the focus window, as a user's does.
-    static void pressKey(Qt::Key key)
-    {
-        QTest::keyClick(QGuiApplication::focusWindow(), key);
-    }
+    static void pressKey(Qt::Key key) { QTest::keyClick(QGuiApplication::focusWindow(), key); }
 
     void theWindowIsAFrameHoldingThePrintedTextThenTheButton()
     {
@@ -208,9 +205,8 @@ private slots:
         QCOMPARE(button->window(), window.get());
         QVERIFY(button->state().focusable && button->state().focused);
         QCOMPARE(frame->focusChild(), button);
-        QCOMPARE(button->rect(),
-                 QRect(window->mapToGlobal(command1(*window)->geometry().topLeft()),
-                       command1(*window)->geometry().size()));
+        QCOMPARE(button->rect(), QRect(window->mapToGlobal(command1(*window)->geometry().topLeft()),
+                                       command1(*window)->geometry().size()));
         QVERIFY(frame->state().active);
         // What Qt's bridge asks for from the application down: the window, as its one window.
         QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
@@ -452,8 +448,9 @@ private slots:
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(command1(*window));
         QAccessibleActionInterface* actions = button->actionInterface();
         QVERIFY(actions);
-        QCOMPARE(actions->actionNames(), QStringList({QAccessibleActionInterface::pressAction(),
-                                                      QAccessibleActionInterface::setFocusAction()}));
+        QCOMPARE(actions->actionNames(),
+                 QStringList({QAccessibleActionInterface::pressAction(),
+                              QAccessibleActionInterface::setFocusAction()}));
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(m_random->reseeds, 0);
         WAIT_COMPARE(m_random->reseeds, 1);

@@ -9,8 +9,8 @@
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
 
-#include <QGuiApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
 #include <QtMath>

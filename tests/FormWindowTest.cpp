@@ -17,8 +17,8 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QImage>
-#include <QRegion>
 #include <QPointer>
+#include <QRegion>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>

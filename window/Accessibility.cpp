@@ -29,10 +29,7 @@ public:
 
     [[nodiscard]] bool isValid() const override { return true; }
     [[nodiscard]] QObject* object() const override { return nullptr; }
-    [[nodiscard]] QWindow* window() const override
-    {
-        return &m_announcement.window();
-    }
+    [[nodiscard]] QWindow* window() const override { return &m_announcement.window(); }
     [[nodiscard]] QAccessibleInterface* parent() const override
     {
         return QAccessible::queryAccessibleInterface(&m_announcement);
@@ -78,10 +75,7 @@ public:
     PressAnnouncementAccessible(const PressAnnouncementAccessible&) = delete;
     PressAnnouncementAccessible& operator=(const PressAnnouncementAccessible&) = delete;
 
-    [[nodiscard]] QWindow* window() const override
-    {
-        return &m_announcement.window();
-    }
+    [[nodiscard]] QWindow* window() const override { return &m_announcement.window(); }
     [[nodiscard]] QAccessibleInterface* parent() const override
     {
         return QAccessible::queryAccessibleInterface(&m_announcement.window());
@@ -169,7 +163,8 @@ public:
             // After the screen reader has its answer, as a click comes after the hand that
             // made it: what the click prints is then news to it, not part of the reply.
             QMetaObject::invokeMethod(
-                &m_button, [button = QPointer<WindowButton>(&m_button)] {
+                &m_button,
+                [button = QPointer<WindowButton>(&m_button)] {
                     if (button) {
                         button->click();
                     }

@@ -77,8 +77,8 @@ bool DrawnWindow::hasFocus() const
 
 void DrawnWindow::setFocusButton(WindowButton* button)
 {
-    if (button == m_focusButton || std::find(m_buttons.begin(), m_buttons.end(), button) ==
-                                       m_buttons.end()) {
+    if (button == m_focusButton ||
+        std::find(m_buttons.begin(), m_buttons.end(), button) == m_buttons.end()) {
         return;
     }
     if (m_focusButton != nullptr) {
@@ -294,7 +294,7 @@ void DrawnWindow::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Right:
         case Qt::Key_Down:
             moveFocus(event->key() == Qt::Key_Tab && event->modifiers() & Qt::ShiftModifier ? -1
-                                                                                             : 1);
+                                                                                            : 1);
             return;
         case Qt::Key_Backtab:
         case Qt::Key_Left:

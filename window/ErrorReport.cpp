@@ -75,15 +75,16 @@ MessageWindow::MessageWindow(const QString& title, const QString& message,
     m_signArea = QRect(margin, margin, signSize, signSize);
     const int textLeft = m_signArea.right() + 1 + spacing;
     m_messageArea = wrapped(metrics, m_message, textLeft, margin);
-    m_consequenceArea = wrapped(metrics, m_consequence, textLeft,
-                                m_messageArea.bottom() + 1 + (m_consequence.isEmpty() ? 0 : spacing));
+    m_consequenceArea =
+        wrapped(metrics, m_consequence, textLeft,
+                m_messageArea.bottom() + 1 + (m_consequence.isEmpty() ? 0 : spacing));
     const int textRight = std::max(m_messageArea.right(), m_consequenceArea.right()) + 1;
     const int textBottom = std::max(m_signArea.bottom(), m_consequenceArea.bottom()) + 1;
 
     const QString caption = QStringLiteral("Закрыть");
-    const QSize buttonSize(std::max(narrowestButton,
-                                    metrics.horizontalAdvance(caption) + buttonPadding),
-                           metrics.height() + buttonPadding / 2);
+    const QSize buttonSize(
+        std::max(narrowestButton, metrics.horizontalAdvance(caption) + buttonPadding),
+        metrics.height() + buttonPadding / 2);
     const int width = std::max(textRight, margin + buttonSize.width()) + margin;
     const QRect buttonArea(QPoint(width - margin - buttonSize.width(), textBottom + spacing),
                            buttonSize);
@@ -95,7 +96,7 @@ MessageWindow::MessageWindow(const QString& title, const QString& message,
     setMaximumSize(size);
     // Over the middle of what it speaks of, as desktops open their message boxes: the window
     // it is about, or the screen.
-    const QRect over = parent != nullptr ? parent->geometry()
+    const QRect over = parent != nullptr     ? parent->geometry()
                        : screen() != nullptr ? screen()->availableGeometry()
                                              : QRect();
     if (over.isValid()) {

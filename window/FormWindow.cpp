@@ -123,8 +123,8 @@ void FormWindow::report(const runtime::RuntimeError& error)
 {
     const QString message = QString::fromUtf8(error.what());
     writeErrorLine(message);
-    m_errorReport = new MessageWindow(title(), message, QStringLiteral("Программа будет закрыта."),
-                                      this);
+    m_errorReport =
+        new MessageWindow(title(), message, QStringLiteral("Программа будет закрыта."), this);
     m_errorReport->setObjectName(QStringLiteral("runtimeErrorReport"));
     connect(m_errorReport, &MessageWindow::finished, this, [this] {
         m_errorReport->deleteLater();

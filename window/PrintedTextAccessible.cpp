@@ -102,8 +102,8 @@ QAccessible::State PrintedTextAccessible::state() const
     QAccessible::State state;
     state.readOnly = true;
     state.multiLine = true;
-    state.invisible = !m_text.window().isVisible() ||
-                      m_text.window().visibility() == QWindow::Minimized;
+    state.invisible =
+        !m_text.window().isVisible() || m_text.window().visibility() == QWindow::Minimized;
     return state;
 }
 

@@ -13,9 +13,9 @@
 #include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 
 #include <csignal>

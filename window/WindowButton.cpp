@@ -81,7 +81,8 @@ void WindowButton::paint(QPainter& painter) const
     const QRectF area(m_geometry);
     const bool sunk = m_down;
     const int width = m_focused ? focusBorderWidth : borderWidth;
-    const QColor edge = m_focused ? toQColor(defaults::focusColor) : darkened(m_face, borderDarkness);
+    const QColor edge =
+        m_focused ? toQColor(defaults::focusColor) : darkened(m_face, borderDarkness);
     painter.fillRect(m_geometry, sunk ? darkened(m_face, heldDarkness) : m_face);
 
     // Antialiased: at a fractional device pixel ratio a side blends into the face, and the
