@@ -16,24 +16,12 @@
 namespace window {
 namespace {
 
-// The last press's words as the one label of the press notification. Orca keeps of a
-// notification what it says: Orca 48 its name or its labels, Orca 43 only its labels (those of
-// its own name left out), so the words are a label's and the notification has no name. It has
-// no object of its own and is drawn nowhere: its place is empty.
-class PressWordsAccessible final : public QAccessibleInterface {
+// A label with no object of its own behind it, that says only its name: nothing inside it,
+// nothing to change.
+class ObjectlessLabel : public QAccessibleInterface {
 public:
-    explicit PressWordsAccessible(PressAnnouncement& announcement)
-        : m_announcement(announcement)
-    {
-    }
-
     [[nodiscard]] bool isValid() const override { return true; }
     [[nodiscard]] QObject* object() const override { return nullptr; }
-    [[nodiscard]] QWindow* window() const override { return &m_announcement.window(); }
-    [[nodiscard]] QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(&m_announcement);
-    }
     [[nodiscard]] int childCount() const override { return 0; }
     [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
@@ -44,13 +32,31 @@ public:
     {
         return nullptr;
     }
+    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
+};
+
+// The last press's words as the one label of the press notification. Orca keeps of a
+// notification what it says: Orca 48 its name or its labels, Orca 43 only its labels (those of
+// its own name left out), so the words are a label's and the notification has no name. It has
+// no object of its own and is drawn nowhere: its place is empty.
+class PressWordsAccessible final : public ObjectlessLabel {
+public:
+    explicit PressWordsAccessible(PressAnnouncement& announcement)
+        : m_announcement(announcement)
+    {
+    }
+
+    [[nodiscard]] QWindow* window() const override { return &m_announcement.window(); }
+    [[nodiscard]] QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(&m_announcement);
+    }
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
         return kind == QAccessible::Name ? m_announcement.words() : QString();
     }
-    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
     [[nodiscard]] QRect rect() const override { return {}; }
-    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
     // Orca reads a notification's labels only while they are showing.
     [[nodiscard]] QAccessible::State state() const override { return {}; }
 
@@ -330,7 +336,7 @@ private:
 };
 
 // One text of a message window, read as a label is.
-class MessageTextAccessible final : public QAccessibleInterface {
+class MessageTextAccessible final : public ObjectlessLabel {
 public:
     MessageTextAccessible(MessageWindow& window, bool consequence)
         : m_window(window)
@@ -338,22 +344,10 @@ public:
     {
     }
 
-    [[nodiscard]] bool isValid() const override { return true; }
-    [[nodiscard]] QObject* object() const override { return nullptr; }
     [[nodiscard]] QWindow* window() const override { return &m_window; }
     [[nodiscard]] QAccessibleInterface* parent() const override
     {
         return QAccessible::queryAccessibleInterface(&m_window);
-    }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
-    {
-        return -1;
-    }
-    [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override
-    {
-        return nullptr;
     }
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
@@ -362,12 +356,10 @@ public:
         }
         return m_consequence ? m_window.consequence() : m_window.message();
     }
-    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
     [[nodiscard]] QRect rect() const override
     {
         return {m_window.mapToGlobal(QPoint(0, 0)), m_window.size()};
     }
-    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
     [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State state;
