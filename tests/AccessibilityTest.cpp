@@ -93,8 +93,10 @@ void recordEvents(QAccessibleEvent* event)
         return;
     }
     heard.emplace_back(object, event->type());
+    // A plain window has no interface (Qt tells of its activation all the same).
     if (event->type() == QAccessible::StateChanged &&
-        static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active) {
+        static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active &&
+        event->accessibleInterface() != nullptr) {
         activatedAs.emplace_back(object, event->accessibleInterface()->role());
     }
     if (event->type() == QAccessible::Focus) {
@@ -494,10 +496,15 @@ private slots:
         QVERIFY(!button->state().focused);
         QVERIFY(!QAccessible::queryAccessibleInterface(window.get())->state().active);
         focused.clear();
+        activatedAs.clear();
 
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QCOMPARE(focused, std::vector<const QObject*>({command1(*window)}));
+        // Once: a screen reader told twice would say the window twice.
+        QCOMPARE(std::count_if(activatedAs.begin(), activatedAs.end(),
+                               [&window](const auto& told) { return told.first == window.get(); }),
+                 1);
         QVERIFY(button->state().focused);
     }
 

@@ -175,6 +175,22 @@ void DrawnWindow::drawLater(const QRegion& region)
 
 bool DrawnWindow::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        // What QWindow does with them, but for what screen readers are told (focusInEvent()
+        // and focusOutEvent() tell it): QWindow would tell of each window's activation at
+        // once, bringing up the bridge to screen readers at start-up, and of a message
+        // window's not at all.
+        if (event->type() == QEvent::FocusIn) {
+            focusInEvent(static_cast<QFocusEvent*>(event));
+        } else {
+            focusOutEvent(static_cast<QFocusEvent*>(event));
+        }
+        return true;
+    default:
+        break;
+    }
     if (event->type() == drawEvent) {
         if (!m_pending.isEmpty()) {
             draw({});
