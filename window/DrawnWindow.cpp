@@ -111,18 +111,12 @@ void DrawnWindow::moveFocus(int step)
     setFocusButton(m_buttons[static_cast<std::size_t>(((at + step) % count + count) % count)]);
 }
 
-bool DrawnWindow::keepsPixelsDrawn()
+bool DrawnWindow::keepsPixelsDrawn() const
 {
     // A backing store with an alpha channel clears what is to be drawn before it is drawn, so
     // there is nothing to draw over: Qt 6.4's Wayland client keeps its pixels so, with room for
     // the shadow of the frame it draws itself, and every client when the window asks for alpha.
-    // Before the first drawing there is nothing to ask: Qt's Wayland client has no image yet.
-    if (format().hasAlpha() || !m_drawnBefore) {
-        return false;
-    }
-    QPaintDevice* device = m_store.paintDevice();
-    return device != nullptr && device->devType() == QInternal::Image &&
-           !static_cast<QImage*>(device)->hasAlphaChannel();
+    return !format().hasAlpha() && m_storeKeepsPixels;
 }
 
 void DrawnWindow::draw(const QRegion& whole, const QRegion& over)
@@ -141,8 +135,13 @@ void DrawnWindow::draw(const QRegion& whole, const QRegion& over)
         m_store.resize(size());
     }
     m_store.beginPaint(all);
+    // Asked while drawing, the one time the backing store's image surely exists: Qt's Wayland
+    // client may be without one, or between two, at any other.
+    QPaintDevice* device = m_store.paintDevice();
+    m_storeKeepsPixels =
+        device->devType() == QInternal::Image && !static_cast<QImage*>(device)->hasAlphaChannel();
     {
-        QPainter painter(m_store.paintDevice());
+        QPainter painter(device);
         painter.setFont(m_font);
         if (!fresh.isEmpty()) {
             painter.setClipRegion(fresh);
@@ -159,7 +158,6 @@ void DrawnWindow::draw(const QRegion& whole, const QRegion& over)
         }
     }
     m_store.endPaint();
-    m_drawnBefore = true;
     m_store.flush(all);
     emit drawn(all);
 }

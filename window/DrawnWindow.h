@@ -40,7 +40,8 @@ public:
     [[nodiscard]] bool tellingActivation() const { return m_tellingActivation; }
     // Draws the whole window now, as an expose would.
     void redraw() { draw(clientRect()); }
-    // The window's pixels as last drawn, at its device pixel ratio: what it shows.
+    // The window's pixels as last drawn, at its device pixel ratio: what it shows. Only where
+    // the backing store keeps an image between drawings (X11, Qt's offscreen platform).
     [[nodiscard]] QImage image();
 
 signals:
@@ -88,7 +89,7 @@ protected:
 private:
     void drawLater(const QRegion& region);
     // Whether what was drawn is still there when more is drawn over it.
-    [[nodiscard]] bool keepsPixelsDrawn();
+    [[nodiscard]] bool keepsPixelsDrawn() const;
     void moveFocus(int step);
     void showFocus(bool toScreenReaders);
     void tellActive();
@@ -101,7 +102,8 @@ private:
     WindowButton* m_mouseButton = nullptr; // the one a mouse press went to
     // What waits to be drawn on the next turn of the event loop.
     QRegion m_pending;
-    bool m_drawnBefore = false;
+    // As the backing store's image was at the last drawing; nothing is kept before the first.
+    bool m_storeKeepsPixels = false;
     bool m_tellingScreenReaders = false;
     bool m_tellingActivation = false;
 };
