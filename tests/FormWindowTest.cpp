@@ -444,6 +444,20 @@ private slots:
         QCOMPARE(buttonShot(*window, *button).pixel(8, 16), paleYellow);
     }
 
+    // A click of another mouse button while the left one holds the button changes nothing:
+    // letting go of the left one still clicks.
+    void anotherMouseButtonLeavesTheHeldPressAlone()
+    {
+        const auto window = makeWindow(randomValuesFor(mixedElements));
+        const QPoint inside = command1(*window)->geometry().center();
+        QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+        QTest::mouseClick(window.get(), Qt::RightButton, {}, inside);
+        QCOMPARE(m_random->reseeds, 0);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
+        QCOMPARE(m_random->reseeds, 1);
+        QVERIFY(!command1(*window)->isDown());
+    }
+
     void aPressRunsTheExerciseOnce_data()
     {
         QTest::addColumn<int>("key");

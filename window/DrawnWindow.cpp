@@ -294,7 +294,11 @@ void DrawnWindow::mouseMoveEvent(QMouseEvent* event)
 
 void DrawnWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    WindowButton* const button = std::exchange(m_mouseButton, nullptr);
+    WindowButton* const button = m_mouseButton;
+    // Only the left mouse button presses: letting go of another leaves its press held.
+    if (event->button() == Qt::LeftButton) {
+        m_mouseButton = nullptr;
+    }
     event->setAccepted(button != nullptr && button->mouseRelease(*event));
 }
 
