@@ -8,10 +8,12 @@ printed text over AT-SPI: the elements, which of them are even and which odd, an
 results, said once and only once, with the focus left on the button. Then it reads the first
 press's lines back with Orca's flat review.
 
-Usage: orca.py PROGRAM before|after|after-on-running-bus WORK-DIR
+Usage: orca.py PROGRAM before|after|after-on-running-bus|report WORK-DIR
   after                 the accessibility bus starts with Orca, after the program
   after-on-running-bus  the bus runs before the program, as in a desktop session that starts it
                         at login, with the screen reader flag off until Orca turns it on
+  report                a program whose press meets a run-time error: its report must be
+                        heard as it opens, and close (see hear_report)
 """
 
 import importlib.machinery
@@ -227,7 +229,53 @@ LIST_TOP = "Top"
 # What Orca says for the Orca modifier, KP_Insert in its desktop layout.
 ORCA_KEY_NAME = "insert"
 
-ORDERS = ("before", "after", "after-on-running-bus")
+# A program whose press meets a run-time error (FailingPress.cpp), heard with Orca started first.
+ORDERS = ("before", "after", "after-on-running-bus", "report")
+
+# What the report of that error says, under the window's own title, and its one button.
+REPORT_TITLE = "Работа с элементами массива"
+REPORT_TEXTS = ("Ошибка выполнения 2: Переполнение", "Программа будет закрыта.")
+REPORT_BUTTON = "Закрыть"
+# The press printed three elements before the error.
+REPORT_PRESS_WORDS = "Элементы массива: 1, 2, 3."
+# The run-time error's exit status, once the report is closed.
+RUN_TIME_ERROR_STATUS = 2
+
+
+def hear_report(session, button, pyatspi):
+    """The press opens the report: Orca says it is an alert, with the window's title, then its
+    texts, once each, then its button; the press's own words are said too. Space closes it, and
+    the program ends with the run-time error's status."""
+    before_speech = len(session.spoken())
+    press(session, "Space", button, pyatspi)
+    wait_until(lambda: any(REPORT_BUTTON in line for line in session.spoken()[before_speech:]),
+               "Orca to say the report's button", pump=session.orca_alive)
+    # Whatever else is still on its way comes in well under this.
+    time.sleep(1.0)
+    said = session.spoken()[before_speech:]
+
+    def first(predicate, what):
+        found = [index for index, line in enumerate(said) if predicate(line)]
+        check(found, f"Orca did not say {what}: {said}")
+        return found[0]
+
+    alert = first(lambda line: line.startswith("alert") and REPORT_TITLE in line, "the alert")
+    texts = first(lambda line: REPORT_TEXTS[0] in line, "the report's message")
+    close = first(lambda line: line.startswith(REPORT_BUTTON), "the report's button")
+    check(alert < texts < close, f"Orca said the report out of order: {said}")
+    for text in REPORT_TEXTS:
+        repeated = sum(line.count(text) for line in said)
+        check(repeated == 1, f"«{text}» said {repeated} times: {said}")
+    check(any(REPORT_PRESS_WORDS in line for line in said),
+          f"the press's words «{REPORT_PRESS_WORDS}» unsaid: {said}")
+    print("the report, Orca before: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+
+    # To the report, which has the focus now.
+    subprocess.run(["xdotool", "key", "space"], check=True, timeout=DEADLINE_SECONDS)
+    wait_until(lambda: session.program_process.poll() is not None,
+               "the program to end once the report is closed", pump=session.orca_alive)
+    check(session.program_process.returncode == RUN_TIME_ERROR_STATUS,
+          f"the program ended with status {session.program_process.returncode}")
 
 
 def run(program, order, work):
@@ -236,7 +284,7 @@ def run(program, order, work):
         return 2
     session = Session(program, work)
     try:
-        if order == "before":
+        if order in ("before", "report"):
             session.start_orca()
             session.start_program()
             session.focus_window()
@@ -259,6 +307,9 @@ def run(program, order, work):
         wait_until(lambda: any(BUTTON in said for said in session.spoken()),
                    "Orca to say the button", pump=session.orca_alive)
         wait_for_orca_listening(reader)
+        if order == "report":
+            hear_report(session, button, pyatspi)
+            return 0
 
         press_words = []
         for number, how in enumerate(("Space", "click"), start=1):

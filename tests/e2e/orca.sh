@@ -3,7 +3,7 @@
 # by a click, must be spoken with that press's own numbers, and nothing twice (see orca.py and
 # orca-page.py). Orca starts before the program or, as a pupil turns it on with the desktop's
 # key, after it.
-# Usage: orca.sh PROGRAM before|after|after-on-running-bus (see orca.py)
+# Usage: orca.sh PROGRAM before|after|after-on-running-bus|report (see orca.py)
 #        orca.sh --page SITE-DIR before         the web page in Chromium (see orca-page.py)
 # With ORCA_TEST_LOGS=FOLDER set, Orca's log and what speech-dispatcher was given are kept there.
 #
