@@ -187,15 +187,14 @@ bool DrawnWindow::event(QEvent* event)
         }
         return true;
     default:
-        break;
-    }
-    if (event->type() == drawEvent) {
+        if (event->type() != drawEvent) {
+            return QWindow::event(event);
+        }
         if (!m_pending.isEmpty()) {
             draw({});
         }
         return true;
     }
-    return QWindow::event(event);
 }
 
 void DrawnWindow::exposeEvent(QExposeEvent* event)

@@ -82,7 +82,6 @@ int runProgram(int& argc, char** argv, std::string_view description,
     startUp::holdConnectionMessages();
     admitScreenReadersStartedLater();
     QGuiApplication application(argc, argv);
-    installAccessibleInterfaces();
     startUp::passOnConnectionMessages();
     if (const auto problem = startUp::screenProblem()) {
         writeErrorLine(*problem);
