@@ -82,7 +82,10 @@ install_missing() {
         sudo=(sudo)
     fi
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -q
+    # Another apt (an unattended upgrade, a second build) may hold the lock for a while: wait for
+    # it rather than fail.
+    local wait_for_lock=(-o DPkg::Lock::Timeout=900)
+    "${sudo[@]}" apt-get "${wait_for_lock[@]}" update -q
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends "${missing[@]}"
+        apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 }
