@@ -3,7 +3,7 @@
 array-elements.html, the same page in one file (scripts, wasm, face and icon inside it) that
 works opened from file://, as from a USB stick.
 
-    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png
+    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png VERSION
 """
 import base64
 import hashlib
@@ -16,12 +16,14 @@ def data_url(path, kind):
     return 'data:' + kind + ';base64,' + base64.b64encode(path.read_bytes()).decode('ascii')
 
 
-def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon):
+def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version):
     site, sources = pathlib.Path(site), pathlib.Path(sources)
     page, single_page = pathlib.Path(page), pathlib.Path(single_page)
     face, svg_icon = pathlib.Path(face), pathlib.Path(svg_icon)
     site.mkdir(parents=True, exist_ok=True)
-    template = (sources / 'index.html').read_text(encoding='utf-8')
+    # The project's version, for whoever asks a copy of the page which build it is.
+    template = (sources / 'index.html').read_text(encoding='utf-8').replace('@PROJECT_VERSION@',
+                                                                            version)
     page_script = (sources / 'page.js').read_text(encoding='utf-8')
 
     # The loader names its wasm file: both keep the build's names.
@@ -64,6 +66,6 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 9:
+    if len(sys.argv) != 10:
         sys.exit(__doc__)
     main(*sys.argv[1:])
