@@ -4,7 +4,7 @@
 # page for file://) and prints its path.
 #   ./build-web.sh           the site
 #   ./build-web.sh --tests   everything, then the unit tests under node and the page's tests in
-#                            headless Chromium
+#                            headless Chromium and Firefox, driven by puppeteer-core from npm
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
@@ -27,8 +27,22 @@ configure() {
         "-DCMAKE_CROSSCOMPILING_EMULATOR=$emulator" "$@"
 }
 
+# The npm packages of the page's tests and benchmarks, exactly as tests/web/package-lock.json
+# pins them, into tests/web/node_modules; again only when the lock file has changed since.
+install_web_test_modules() {
+    local folder=$project_root/tests/web
+    if cmp -s "$folder/package-lock.json" "$folder/node_modules/.installed-from-lock"; then
+        return
+    fi
+    # Debian's npm, unless a node of another origin brought its own.
+    command -v npm >/dev/null || install_missing npm
+    (cd "$folder" && npm ci --no-audit --no-fund)
+    cp "$folder/package-lock.json" "$folder/node_modules/.installed-from-lock"
+}
+
 if [[ ${1:-} == --tests ]]; then
     install_missing "${web_test_packages[@]}"
+    install_web_test_modules
     configure -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     cmake --build "$build" -j "$build_jobs"
     ctest --test-dir "$build" --output-on-failure -j "$build_jobs"

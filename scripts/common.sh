@@ -60,11 +60,11 @@ test_packages+=("${windows_test_packages[@]}")
 # and the face the page ships, copied from its package.
 web_packages=(cmake make emscripten "$liberation_package")
 # What its tests need on top: GoogleTest's sources for the unit tests under node, Debian's
-# Chromium, which the page's tests drive with node alone, and for the page heard through Orca,
-# the window's Orca test's own session (an X server, the accessibility bus, Orca and
-# speech-dispatcher).
-web_test_packages=("${web_packages[@]}" googletest chromium xvfb xdotool at-spi2-core dbus
-                   python3-pyatspi orca speech-dispatcher util-linux procps)
+# Chromium and Firefox ESR, which the page's tests drive through puppeteer-core (from npm, see
+# build-web.sh), and for the page heard through Orca, the window's Orca test's own session (an X
+# server, the accessibility bus, Orca and speech-dispatcher).
+web_test_packages=("${web_packages[@]}" googletest chromium firefox-esr xvfb xdotool at-spi2-core
+                   dbus python3-pyatspi orca speech-dispatcher util-linux procps)
 
 install_missing() {
     local missing=()

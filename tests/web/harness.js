@@ -1,0 +1,205 @@
+// What the page's tests and benchmarks share: Debian's browsers started headless through
+// puppeteer-core (Chromium over the DevTools protocol, Firefox ESR over WebDriver BiDi), a
+// static server for the site on 127.0.0.1, and a watch on what goes wrong in a page.
+//
+//   const {engines, launchBrowser, serve, watchProblems} = require('./harness.js');
+//   for (const engine of engines) {                  // 'chromium', 'firefox'
+//       const browser = await launchBrowser(engine);  // a puppeteer Browser, clean profile
+//       const server = await serve(directory);        // server.url: 'http://127.0.0.1:PORT/'
+//       const page = await browser.newPage();
+//       const problems = await watchProblems(page);   // before the page is opened
+//       await page.goto(server.url);
+//       ...
+//       assert.deepEqual(problems, []);
+//       await browser.close();
+//       await server.close();
+//   }
+//
+// The npm packages (puppeteer-core, axe-core) are pinned by package.json and
+// package-lock.json beside this file and installed into tests/web/node_modules by
+// `./build-web.sh --tests` (or by hand: `npm ci --prefix tests/web`); a script anywhere in the
+// tree gets them through this file, so `node tests/web/x.js ...` and `node bench/y.js ...` run as
+// they are. The key names are those of both protocols: the space bar is ' ', which Firefox's
+// knows, not 'Space', which only Chromium's does. No browser is downloaded: the browsers are Debian's, found on PATH or named by
+// CHROMIUM and FIREFOX.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const engines = ['chromium', 'firefox'];
+
+const executables = {
+    chromium: {variable: 'CHROMIUM', names: ['chromium', 'chromium-browser']},
+    firefox: {variable: 'FIREFOX', names: ['firefox-esr', 'firefox']},
+};
+
+function findOnPath(engine) {
+    const {variable, names} = executables[engine];
+    if (process.env[variable]) {
+        return process.env[variable];
+    }
+    for (const directory of (process.env.PATH || '').split(path.delimiter)) {
+        for (const name of names) {
+            const candidate = path.join(directory, name);
+            if (fs.existsSync(candidate)) {
+                return candidate;
+            }
+        }
+    }
+    throw new Error('no ' + names.join(' or ') + ' on PATH (install Debian\'s ' + names[0] +
+                    ', or set ' + variable + ')');
+}
+
+// `engine` started headless in a fresh profile of its own, which puppeteer makes and removes.
+// Without the background connections this machine's closed network refuses; Chromium without
+// its sandbox only as root, who cannot start it otherwise. With `withoutFaces`, a pattern of
+// font files' paths, the browser sees none of those installed faces, as on a machine without
+// them.
+async function launchBrowser(engine, {withoutFaces} = {}) {
+    if (!engines.includes(engine)) {
+        throw new Error('no engine ' + engine + ' (one of ' + engines.join(', ') + ')');
+    }
+    const env = Object.assign({}, process.env);
+    let faces = null;
+    if (withoutFaces) {
+        faces = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-faces-'));
+        const config = path.join(faces, 'fonts.conf');
+        fs.writeFileSync(config, '<?xml version="1.0"?>\n<fontconfig>\n' +
+                         '  <include>/etc/fonts/fonts.conf</include>\n' +
+                         '  <selectfont><rejectfont><glob>' + withoutFaces +
+                         '</glob></rejectfont></selectfont>\n</fontconfig>\n');
+        env.FONTCONFIG_FILE = config;
+    }
+    const options = {
+        executablePath: findOnPath(engine), headless: true, env,
+        pipe: engine === 'chromium',
+        // A slow machine's first start takes its time.
+        timeout: 90000, protocolTimeout: 120000,
+    };
+    if (engine === 'chromium') {
+        options.browser = 'chrome';
+        options.args = ['--headless', '--disable-gpu', '--no-first-run',
+                        '--disable-background-networking', '--disable-component-update',
+                        '--disable-sync', '--disable-quic',
+                        // The screenshots are compared with the canvas pixel for pixel: colours
+                        // untouched by a display profile, and no scroll bar over the view.
+                        '--force-color-profile=srgb', '--hide-scrollbars'];
+        if (process.getuid?.() === 0) {
+            options.args.push('--no-sandbox');
+        }
+    } else {
+        options.browser = 'firefox';
+        options.protocol = 'webDriverBiDi';
+        env.MOZ_HEADLESS = '1';
+        options.extraPrefsFirefox = {
+            // Nothing fetched behind the page's back: no updates, no remote settings, no
+            // captive portal or connectivity probes, no safe-browsing lists.
+            'app.update.enabled': false,
+            'browser.safebrowsing.downloads.enabled': false,
+            'browser.safebrowsing.malware.enabled': false,
+            'browser.safebrowsing.phishing.enabled': false,
+            'network.captive-portal-service.enabled': false,
+            'network.connectivity-service.enabled': false,
+            'browser.region.network.url': '',
+            'extensions.getAddons.cache.enabled': false,
+            // A page's scroll bar would cover the view that the screenshots compare.
+            'ui.useOverlayScrollbars': 1,
+        };
+    }
+    const browser = await puppeteer.launch(options);
+    if (faces) {
+        browser.once('disconnected', () => fs.rmSync(faces, {recursive: true, force: true}));
+    }
+    return browser;
+}
+
+const contentTypes = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript',
+    '.wasm': 'application/wasm',
+    '.ttf': 'font/ttf',
+    '.woff2': 'font/woff2',
+    '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
+    '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves `root` as it is, uncompressed, on a free port of 127.0.0.1; resolves to
+// {url, close()}. `delays` holds back the files it names by so many milliseconds, as a slow
+// network would. close() also ends the connections kept alive, as the network going away would.
+function serve(root, delays = {}) {
+    root = path.resolve(root);
+    const server = http.createServer(function (request, response) {
+        let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+        if (file.endsWith(path.sep)) {
+            file = path.join(file, 'index.html');
+        }
+        if (!file.startsWith(root)) {
+            response.writeHead(403).end();
+            return;
+        }
+        const delay = delays[path.basename(file)] || 0;
+        fs.readFile(file, function (error, data) {
+            if (error) {
+                response.writeHead(404).end();
+                return;
+            }
+            setTimeout(function () {
+                response.writeHead(200, {
+                    'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
+                    'Cache-Control': 'no-store',
+                });
+                response.end(data);
+            }, delay);
+        });
+    });
+    return new Promise(function (resolve) {
+        server.listen(0, '127.0.0.1', function () {
+            let closed = null;
+            resolve({
+                url: 'http://127.0.0.1:' + server.address().port + '/',
+                close() {
+                    if (!closed) {
+                        closed = new Promise((done) => server.close(done));
+                        server.closeAllConnections();
+                    }
+                    return closed;
+                },
+            });
+        });
+    });
+}
+
+// Said in the page for each violation of its Content-Security-Policy, where the watch below
+// hears it. Injected before any of the page's own scripts: a violation as the page starts
+// counts too.
+const violationPrefix = 'Content-Security-Policy violation: ';
+function reportViolations(prefix) {
+    addEventListener('securitypolicyviolation', function (event) {
+        console.error(prefix + event.effectiveDirective + ' refused ' +
+                      (event.blockedURI || 'inline') + ' in ' + event.sourceFile + ':' +
+                      event.lineNumber);
+    });
+}
+
+// Resolves to a list that fills with what goes wrong in `page` from then on: uncaught errors,
+// errors said on the console (a file that failed to load among them) and each violation of
+// the page's Content-Security-Policy. Call it before the page is opened.
+async function watchProblems(page) {
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(String(error)));
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            problems.push(message.text());
+        }
+    });
+    await page.evaluateOnNewDocument(reportViolations, violationPrefix);
+    return problems;
+}
+
+module.exports = {engines, launchBrowser, serve, watchProblems, violationPrefix};
