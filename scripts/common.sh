@@ -47,9 +47,10 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-f
                pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev
                gnome-shell mutter xwayland gnome-screenshot pipewire wireplumber python3-gi
                qt6-gtk-platformtheme)
-# What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads, and
-# GoogleTest's sources, which the Windows build compiles for its tests.
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest)
+# What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads,
+# GoogleTest's sources, which the Windows build compiles for its tests, and wixl and msibuild
+# (msitools) for its Windows Installer package.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wixl msitools)
 # What running the Windows tests needs on top: Wine (64-bit only), the X libraries Wine's X11
 # driver loads at run time, xwininfo to measure the window, and ImageMagick to read screenshots.
 # Wine draws Arial with Liberation Sans, from program_packages.
