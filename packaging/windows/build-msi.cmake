@@ -8,8 +8,9 @@
 #   WORK OUTPUT    a folder of its own, and the .msi
 #
 # wixl leaves three things to the moment and the machine, and libmsi's import mends them after it:
-# - the package code, a random UUID: here a name-based one, from the package's version and the
-#   hashes of everything in it, so a changed package gets a new code and a rebuilt one the same;
+# - the package code, a random UUID: here a name-based one, from the package's version, wixl's
+#   and the hashes of everything in it, so a changed package gets a new code and a rebuilt one
+#   the same;
 # - the summary's created and saved times, the clock's: here EPOCH;
 # - the code page of the string pool, which wixl leaves as "the system's" and fills in the code
 #   page of the builder's locale, where the Cyrillic of a C locale is lost: the strings are
@@ -58,7 +59,10 @@ run(${WIXL} --arch x64 --output ${unmarked}
     --define Size=${kilobytes}
     ${SOURCE})
 
-set(contents "${VERSION}")
+# The tools' version too: another wixl makes other bytes of the same sources.
+execute_process(COMMAND ${WIXL} --version OUTPUT_VARIABLE wixlVersion
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(contents "${VERSION} ${wixlVersion}")
 foreach(file IN ITEMS ${SOURCE} ${WORK}/${program} ${WORK}/${icon})
     file(SHA256 ${file} hash)
     string(APPEND contents " ${hash}")

@@ -12,7 +12,6 @@
 #include <shlobj.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <string>
 
 namespace {
@@ -37,9 +36,9 @@ int wmain(int argc, wchar_t** argv)
     IShellLinkW* link = nullptr;
     IPersistFile* file = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link)))
-        || FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))
-        || FAILED(file->Load(argv[1], STGM_READ))) {
+                                reinterpret_cast<void**>(&link))) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) ||
+        FAILED(file->Load(argv[1], STGM_READ))) {
         std::fputs("the shortcut could not be read\n", stderr);
         return 1;
     }

@@ -7,13 +7,14 @@
 # nothing of it left in Program Files, the Start menu, the icons' folder or the uninstall key.
 # Usage: msi-in-wine.sh MSI PRODUCT-CODE VERSION OLDER-MSI OLDER-PRODUCT-CODE OLDER-VERSION
 #                       SHORTCUT-PROBE ICON WINE-PREFIX OUTPUT-FOLDER
-msi=$1 product={$2} version=$3 older=$4 older_product={$5} older_version=$6 probe=$7 icon=$8
+msi=$1 product="{$2}" version=$3 older=$4 older_product="{$5}" older_version=$6 probe=$7 icon=$8
 prefix=$9 output=${10}
 here=$(dirname "$0")
 source "$here/../e2e/harness.sh"
 source "$here/wine-harness.sh"
 use_wine_prefix "$prefix"
-# Wine's menu builder would copy the shortcut into this machine's own desktop menus.
+# The Cyrillic names in UTF-8; and no Wine menu builder, which would copy the shortcut into this
+# machine's own desktop menus.
 export LC_ALL=C.UTF-8 WINEDLLOVERRIDES=winemenubuilder.exe=d
 # msiexec /qn shows nothing; the press below brings its own X server.
 unset DISPLAY
@@ -43,7 +44,9 @@ entries() {
     awk -v name="\"DisplayName\"=\"$name\"" '
         /^\[/ { key = $0; sub(/^.*\\/, "", key); sub(/\]$/, "", key) }
         $0 == name { named[key] = 1 }
-        /^"DisplayVersion"=/ { value = $0; sub(/^[^=]*="/, "", value); sub(/"$/, "", value); version[key] = value }
+        /^"DisplayVersion"=/ {
+            value = $0; sub(/^[^=]*="/, "", value); sub(/"$/, "", value); version[key] = value
+        }
         END { for (key in named) print key, version[key] }' "$1" | sort
 }
 
@@ -59,10 +62,11 @@ expect_entries() {
     export_key "$uninstall_key" "$work/uninstall.reg"
     actual=$(entries "$work/uninstall.reg")
     [[ $actual == "$expected" ]] ||
-        fail "$when the installed programs' list held «${actual:-nothing}», not «${expected:-nothing}»"
+        fail "$when the installed programs' list held «${actual:-nothing}»," \
+            "not «${expected:-nothing}»"
 }
 
-# The uninstall key and the Start menu before anything is installed, to compare with after.
+# The uninstall key before anything is installed, to compare with after removal.
 export_key "$uninstall_key" "$work/uninstall-before.reg"
 [[ -z $(entries "$work/uninstall-before.reg") ]] || fail "the prefix already holds the program"
 
@@ -77,7 +81,7 @@ cp "$work/uninstall.reg" "$output/uninstall-key-installed.reg"
 entry=$work/uninstall.reg
 [[ $(entry_value "$entry" "$product" Publisher) == '"Разработчики array-elements"' ]] ||
     fail "the entry's publisher is $(entry_value "$entry" "$product" Publisher)"
-size=$(((($(stat -c %s "$program_folder/array-elements.exe") + 1023) / 1024)))
+size=$((($(stat -c %s "$program_folder/array-elements.exe") + 1023) / 1024))
 [[ $(entry_value "$entry" "$product" Size) == "\"$size\"" ]] ||
     fail "the entry's size is $(entry_value "$entry" "$product" Size), not \"$size\" (KB)"
 [[ -f $program_folder/array-elements.exe ]] || fail "no array-elements.exe in Program Files"
@@ -88,7 +92,8 @@ export_key "$products_key" "$work/products.reg"
 product_icon=$(sed -n 's/^"ProductIcon"="\(.*\)"$/\1/p' "$work/products.reg" | sed 's/\\\\/\\/g' |
     grep -F "\\$product\\")
 [[ -n $product_icon ]] || fail "the product has no icon"
-cmp -s "$icon" "$(winepath -u "$product_icon")" || fail "the product's icon $product_icon is not $icon"
+cmp -s "$icon" "$(winepath -u "$product_icon")" ||
+    fail "the product's icon $product_icon is not $icon"
 
 # The shortcut, where the package's ProgramMenuFolder came to be (the log says), by the name in
 # its Shortcut table. Wine 8 resolves ProgramMenuFolder to the user's Start menu even for a
@@ -96,7 +101,8 @@ cmp -s "$icon" "$(winepath -u "$product_icon")" || fail "the product's icon $pro
 menu=$(sed -n 's/^Property(S): ProgramMenuFolder = \(.*\)$/\1/p' "$output/install.log" | tail -n 1)
 [[ -n $menu ]] || fail "the install log names no ProgramMenuFolder"
 shortcut_name=$(msiinfo export "$msi" Shortcut | tr -d '\r' |
-    awk -F'\t' '$1 == "StartMenuShortcut" && $2 == "ProgramMenuFolder" { sub(/^[^|]*\|/, "", $3); print $3 }')
+    awk -F'\t' '$1 == "StartMenuShortcut" && $2 == "ProgramMenuFolder" {
+                     sub(/^[^|]*\|/, "", $3); print $3 }')
 [[ $shortcut_name == "$name" ]] || fail "the package's shortcut is named «$shortcut_name»"
 shortcut=$(winepath -u "$menu")/$shortcut_name.lnk
 [[ -f $shortcut ]] || fail "no shortcut «$shortcut_name» in $menu"
@@ -133,7 +139,8 @@ msiexec /x "$msi" "$output/remove.log" ||
 expect_entries "after removing $version," ""
 cp "$work/uninstall.reg" "$output/uninstall-key-removed.reg"
 cmp -s "$work/uninstall-before.reg" "$work/uninstall.reg" ||
-    fail "removing left the uninstall key changed: $(diff "$work/uninstall-before.reg" "$work/uninstall.reg")"
+    fail "removing changed the uninstall key:" \
+        "$(diff "$work/uninstall-before.reg" "$work/uninstall.reg")"
 ls -la "$(dirname "$shortcut")" >"$output/start-menu-removed.txt"
 left=()
 for path in "$program_folder" "$shortcut" "$WINEPREFIX/drive_c/windows/Installer/$product" \
