@@ -1,6 +1,7 @@
-// The web page's figures, in Debian's headless Chromium with the site served from 127.0.0.1:
-//   node bench/web-page.js build-web/site [--loads 15] [--presses 50]
-// It prints
+// The web page's figures, in Debian's headless Chromium and Firefox ESR with the site served from
+// 127.0.0.1:
+//   node bench/web-page.js build-web/site [--loads 15] [--presses 50] [--engine chromium|firefox]
+// It prints, for each engine (both unless one is named)
 // - from navigation to the button painted (the first contentful paint: the button's caption is
 //   the page's first text), each load in a fresh browser context, so nothing is cached; and
 //   to the C++ side having shown the window (page.js's mark), for comparison;
@@ -12,13 +13,14 @@
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {serve, launch} = require('../tests/web/browser');
+const {engines, launchBrowser, serve} = require('../tests/web/harness');
 
 function option(name, fallback) {
     const at = process.argv.indexOf(name);
-    return at < 0 ? fallback : Number(process.argv[at + 1]);
+    return at < 0 ? fallback : process.argv[at + 1];
 }
 
 function quantile(values, q) {
@@ -105,39 +107,33 @@ async function timeLoads(browser, url, loads) {
 const floorPage = '<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>floor</title>' +
     '</head><body><button type="button">МАССИВ</button></body></html>';
 
-async function main() {
-    const site = path.resolve(process.argv[2] || 'build-web/site');
-    const loads = option('--loads', 15);
-    const presses = option('--presses', 50);
-    const server = await serve(site);
-    const browser = await launch();
+function printSizes(site) {
+    const firstVisit = ['index.html', 'page.js', 'array-elements.js', 'array-elements.wasm']
+        .map((name) => path.join(site, name));
+    const face = path.join(site, 'LiberationSans-Bold.ttf');
+    console.log('page gzipped, without the face: ' + (gzipped(firstVisit) / 1024).toFixed(1) +
+                ' KiB (' + firstVisit.map((file) => path.basename(file) + ' ' +
+                (gzipped([file]) / 1024).toFixed(1)).join(', ') + ')');
+    console.log('page gzipped, with the face:    ' +
+                (gzipped(firstVisit.concat([face])) / 1024).toFixed(1) + ' KiB');
+    console.log('one-file page gzipped:          ' +
+                (gzipped([path.join(site, 'array-elements.html')]) / 1024).toFixed(1) +
+                ' KiB');
+}
+
+async function timeEngine(engine, siteUrl, floorUrl, loads, presses) {
+    const browser = await launchBrowser(engine);
     try {
-        const ours = await timeLoads(browser, server.origin + '/', loads);
+        console.log(engine + ' (' + await browser.version() + '):');
+        const ours = await timeLoads(browser, siteUrl, loads);
         console.log('navigation to the button painted: ' + summary(ours.painted, 'ms'));
         console.log('navigation to the window shown:   ' + summary(ours.shown, 'ms'));
-        const floorSite = fs.mkdtempSync(path.join(require('os').tmpdir(), 'array-elements-floor-'));
-        fs.writeFileSync(path.join(floorSite, 'index.html'), floorPage);
-        const floorServer = await serve(floorSite);
-        const floor = await timeLoads(browser, floorServer.origin + '/', loads);
-        floorServer.close();
-        fs.rmSync(floorSite, {recursive: true});
+        const floor = await timeLoads(browser, floorUrl, loads);
         console.log('floor, a static button painted:   ' + summary(floor.painted, 'ms'));
-
-        const firstVisit = ['index.html', 'page.js', 'array-elements.js', 'array-elements.wasm']
-            .map((name) => path.join(site, name));
-        const face = path.join(site, 'LiberationSans-Bold.ttf');
-        console.log('page gzipped, without the face: ' + (gzipped(firstVisit) / 1024).toFixed(1) +
-                    ' KiB (' + firstVisit.map((file) => path.basename(file) + ' ' +
-                    (gzipped([file]) / 1024).toFixed(1)).join(', ') + ')');
-        console.log('page gzipped, with the face:    ' +
-                    (gzipped(firstVisit.concat([face])) / 1024).toFixed(1) + ' KiB');
-        console.log('one-file page gzipped:          ' +
-                    (gzipped([path.join(site, 'array-elements.html')]) / 1024).toFixed(1) +
-                    ' KiB');
 
         const page = await browser.newPage();
         await page.setViewport({width: 700, height: 500, deviceScaleFactor: 1});
-        await page.goto(server.origin + '/');
+        await page.goto(siteUrl);
         await page.waitForSelector('#client button');
         await page.evaluate(timePresses);
         for (let press = 0; press < presses; ++press) {
@@ -154,7 +150,27 @@ async function main() {
         console.log('later presses, whole:    ' + summary(later.map((time) => time.whole), 'ms'));
     } finally {
         await browser.close();
-        server.close();
+    }
+}
+
+async function main() {
+    const site = path.resolve(process.argv[2] || 'build-web/site');
+    const loads = Number(option('--loads', 15));
+    const presses = Number(option('--presses', 50));
+    const engine = option('--engine', null);
+    printSizes(site);
+    const floorSite = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-floor-'));
+    fs.writeFileSync(path.join(floorSite, 'index.html'), floorPage);
+    const server = await serve(site);
+    const floorServer = await serve(floorSite);
+    try {
+        for (const name of engine ? [engine] : engines) {
+            await timeEngine(name, server.url, floorServer.url, loads, presses);
+        }
+    } finally {
+        await server.close();
+        await floorServer.close();
+        fs.rmSync(floorSite, {recursive: true});
     }
 }
 

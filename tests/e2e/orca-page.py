@@ -1,16 +1,17 @@
 #!/usr/bin/python3
-"""The web page as a blind pupil hears it: in Chromium, through the real Orca, in the session
-orca.sh sets up.
+"""The web page as a blind pupil hears it: in Chromium or Firefox, through the real Orca, in the
+session orca.sh sets up.
 
-Serves the built site from 127.0.0.1, opens the page in Chromium as an app window, and presses
+Serves the built site from 127.0.0.1, opens the page in the browser as an app window (Chromium)
+or a kiosk (Firefox), with nothing of the browser's own around it, and presses
 the button once by Space and once by a click. After each press, Orca must have said the press's
 words once: the elements, which of them are even and which odd, and the four results, which are
 computed here again from the elements heard. No earlier press is said again, and the focus stays
 on the button.
 
-Usage: orca-page.py SITE-DIR before WORK-DIR
+Usage: orca-page.py SITE-DIR before WORK-DIR [chromium|firefox]
 
-Orca runs before Chromium starts. Chromium shows its pages on the accessibility bus only to a
+Orca runs before the browser starts. Chromium shows its pages on the accessibility bus only to a
 screen reader that was running when the browser started: Orca turned on after it finds no page
 at all, whatever the page does, until the browser is started again.
 """
@@ -30,8 +31,8 @@ import types
 HERE = os.path.dirname(os.path.abspath(__file__))
 TITLE = "Работа с элементами массива"
 BUTTON = "МАССИВ"
-# Chromium's first start on a slow machine takes its time.
-DEADLINE_SECONDS = 40
+# A browser's first start on a busy machine takes its time.
+DEADLINE_SECONDS = 90
 
 
 def load_by_path(name, file_name):
@@ -82,18 +83,90 @@ def start_chromium(session, url):
     # Root cannot start Chromium with its sandbox.
     if os.getuid() == 0:
         command.insert(1, "--no-sandbox")
-    session.program_process = session.start("chromium", command)
-    session.window = subprocess.run(
-        ["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE],
-        check=True, capture_output=True, text=True, timeout=DEADLINE_SECONDS).stdout.split()[0]
+    return session.start("chromium", command)
 
 
-def find_button(pyatspi, reader):
+# A fresh Firefox profile's own pages, offers and connections, none of which the page is to be
+# heard with: the first run's welcome and its notices, the default browser question, a new tab
+# loaded out of sight in advance (which Orca would announce), the offer to translate a Russian
+# page, and whatever it would fetch on its own.
+FIREFOX_PREFERENCES = {
+    "browser.newtab.preload": False,
+    "browser.newtabpage.enabled": False,
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.aboutwelcome.enabled": False,
+    "startup.homepage_welcome_url": "",
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "browser.translations.enable": False,
+    "browser.translations.automaticallyPopup": False,
+    "app.update.enabled": False,
+    "app.normandy.enabled": False,
+    "extensions.update.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "browser.sessionstore.resume_from_crash": False,
+}
+
+
+def start_firefox(session, url):
+    profile = os.path.join(session.work, "firefox")
+    os.makedirs(profile)
+    with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as file:
+        for name, value in FIREFOX_PREFERENCES.items():
+            file.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+    # Firefox turns its accessibility on for a screen reader it finds running as it starts;
+    # the desktop's own switch says to, whatever it finds.
+    environment = dict(os.environ, GNOME_ACCESSIBILITY="1")
+    return session.start("firefox", ["firefox-esr", "--no-remote", "--profile", profile,
+                                     "--kiosk", url], env=environment)
+
+
+BROWSERS = {"chromium": start_chromium, "firefox": start_firefox}
+# How each browser is named on the accessibility bus.
+APPLICATION_NAMES = {"chromium": ("chromium",), "firefox": ("firefox", "firefox-esr")}
+
+
+def find_window(session, browser):
+    """Gives the focus to the browser's visible window of the page's title, once it is there.
+    A browser opens and closes windows of its own as it starts, and xdotool's search fails
+    outright (status 1) when a window it is looking at goes meanwhile; so the search is made
+    again until a window of that title is there and takes the focus."""
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    said = ""
+    while True:
+        check(session.program_process.poll() is None,
+              f"{browser} ended with status {session.program_process.returncode}")
+        try:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", TITLE],
+                                   capture_output=True, text=True, timeout=DEADLINE_SECONDS)
+            said = found.stderr.strip()
+            for window in found.stdout.split():
+                # A window manager would give the new window the focus; on a bare X server
+                # the test does. A window gone by now fails here, and the search goes on.
+                focused = subprocess.run(["xdotool", "windowfocus", "--sync", window],
+                                         capture_output=True, text=True, timeout=10)
+                if focused.returncode == 0:
+                    session.window = window
+                    return
+                said = focused.stderr.strip()
+        except subprocess.TimeoutExpired as expired:
+            said = f"{expired.cmd} took more than {expired.timeout} s"
+        check(time.monotonic() < deadline, f"waited {DEADLINE_SECONDS} s for a visible window "
+                                           f"named {TITLE!r} to take the focus (xdotool: {said})")
+        time.sleep(0.1)
+
+
+def find_button(pyatspi, reader, browser):
     def button():
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             application = desktop.getChildAtIndex(index)
-            if application is not None and application.name.lower() == "chromium":
+            if application is not None and \
+                    application.name.lower() in APPLICATION_NAMES[browser]:
                 found = pyatspi.findDescendant(
                     application, lambda node: node is not None and node.name == BUTTON
                     and node.getRole() == pyatspi.ROLE_PUSH_BUTTON)
@@ -108,19 +181,19 @@ def words_heard(session, since):
     return [line for line in session.spoken()[since:] if "Сумма всех элементов" in line]
 
 
-def run(site_folder, order, work):
-    if order != "before":
-        print("usage: orca-page.py SITE-DIR before WORK-DIR", file=sys.stderr)
+def run(site_folder, order, work, browser="chromium"):
+    if order != "before" or browser not in BROWSERS:
+        print("usage: orca-page.py SITE-DIR before WORK-DIR [chromium|firefox]", file=sys.stderr)
         return 2
     site = Site(site_folder)
     session = orca.Session(None, work)
     try:
         session.start_orca()
-        start_chromium(session, site.url)
-        session.focus_window()
+        session.program_process = BROWSERS[browser](session, site.url)
+        find_window(session, browser)
         import pyatspi  # noqa: E402 — only now: it would start the accessibility bus itself
         reader = orca.load_screen_reader_checks()
-        button = find_button(pyatspi, reader)
+        button = find_button(pyatspi, reader, browser)
         reader.pump_until(lambda: button.getState().contains(pyatspi.STATE_FOCUSED),
                           "the focus on the button")
         # Whatever Orca says of the page as it finds it is said before the first press.
@@ -158,7 +231,7 @@ def run(site_folder, order, work):
                   " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
-        orca.report_failure(session, failure, "Orca started before the page", "chromium.log")
+        orca.report_failure(session, failure, "Orca started before the page", f"{browser}.log")
         return 1
     finally:
         session.close()
@@ -166,4 +239,4 @@ def run(site_folder, order, work):
 
 
 if __name__ == "__main__":
-    sys.exit(run(*sys.argv[1:4]))
+    sys.exit(run(*sys.argv[1:5]))

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The program, or the web page in Chromium, heard through the real Orca: each press, by Space and
+# The program, or the web page in Chromium or Firefox, heard through the real Orca: each press, by Space and
 # by a click, must be spoken with that press's own numbers, and nothing twice (see orca.py and
 # orca-page.py). Orca starts before the program or, as a pupil turns it on with the desktop's
 # key, after it.
 # Usage: orca.sh PROGRAM before|after|after-on-running-bus|report (see orca.py)
-#        orca.sh --page SITE-DIR before         the web page in Chromium (see orca-page.py)
+#        orca.sh --page[=chromium|=firefox] SITE-DIR before   the web page (see orca-page.py)
 # With ORCA_TEST_LOGS=FOLDER set, Orca's log and what speech-dispatcher was given are kept there.
 #
 # Orca will not run beside another Orca of the same user (it looks for one by name among all
@@ -32,11 +32,17 @@ if [[ -z ${ORCA_TEST_NAMESPACE:-} ]]; then
     exec "${namespace[@]}" --propagation unchanged sh -c "$own_proc" "$0" "$@"
 fi
 
-driver=$here/orca.py tools=(orca speech-dispatcher)
-if [[ ${1:-} == --page ]]; then
-    driver=$here/orca-page.py tools+=(chromium)
+driver=$here/orca.py tools=(orca speech-dispatcher) browser=()
+case ${1:-} in
+--page | --page=chromium)
+    driver=$here/orca-page.py tools+=(chromium) browser=(chromium)
     shift
-fi
+    ;;
+--page=firefox)
+    driver=$here/orca-page.py tools+=(firefox-esr) browser=(firefox)
+    shift
+    ;;
+esac
 program=$1 order=$2
 source "$here/harness.sh"
 for tool in "${tools[@]}"; do
@@ -121,7 +127,7 @@ builtins.open = _line_buffered_debug_files
 PY
 
 # The bus daemons' chatter about what they start is left out.
-dbus-run-session -- /usr/bin/python3 "$driver" "$program" "$order" "$work" \
+dbus-run-session -- /usr/bin/python3 "$driver" "$program" "$order" "$work" "${browser[@]}" \
     > >(grep --line-buffered -v -e "SpiRegistry daemon") \
     2> >(grep --line-buffered -v -e "fd limit" -e "Activating service" \
         -e "Successfully activated" >&2)

@@ -108,6 +108,9 @@ async function launchBrowser(engine, {withoutFaces} = {}) {
             'extensions.getAddons.cache.enabled': false,
             // A page's scroll bar would cover the view that the screenshots compare.
             'ui.useOverlayScrollbars': 1,
+            // The benchmark's times to the microsecond, as Chromium gives them, not rounded to
+            // the millisecond against fingerprinting.
+            'privacy.reduceTimerPrecision': false,
         };
     }
     const browser = await puppeteer.launch(options);

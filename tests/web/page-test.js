@@ -1,4 +1,5 @@
-// The page end to end in headless Chromium: node page-test.js CASE SITE [DEVICE-PIXEL-RATIO]
+// The page end to end in a headless browser:
+//   node page-test.js CASE chromium|firefox SITE [DEVICE-PIXEL-RATIO]
 //   presses     title, focus, the button's place, then a click, Space and Enter each print one
 //               block, read back from the canvas's pixels; what the live region says after two;
 //               the screen showing the canvas pixel for pixel; the same again once the device
@@ -11,6 +12,9 @@
 //   offline     once visited, the site opens and prints with the network gone
 //   fault       a test build's press prints a block and then fails: the alert region reports
 //               the error in Russian and the button stops
+//   axe         axe-core finds nothing amiss in the page, neither as it opens nor after a press
+// In every case, an error in the page, one on its console or a violation of its
+// Content-Security-Policy fails the test.
 // The printed numbers are read from the pixels by drawing each candidate text in the page's face
 // beside them and keeping the one that matches; colours by parity, the sums and single-precision
 // products are then recomputed from the numbers read, and the lines drawn from those compared.
@@ -18,7 +22,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {serve, launch} = require('./browser');
+const {launchBrowser, serve, watchProblems} = require('./harness');
 
 const caption = 'Работа с элементами массива';
 const labels = ['Сумма всех элементов =', 'Сумма четных элементов =',
@@ -213,21 +217,26 @@ async function checkBlock(page, index, last = true) {
 }
 
 // Sharpness: the screen shows the canvas's backing store pixel for pixel, neither scaled nor
-// shifted by a fraction of a pixel. Returns the mean difference per pixel, 0 when so.
+// shifted by a fraction of a pixel. Where the canvas's edge falls between device pixels, each
+// engine snaps it its own way (Chromium and Firefox a pixel apart), so the canvas is looked for
+// at each whole pixel within one of where it is laid out. Returns the least mean difference per
+// pixel, 0 when shown sharp somewhere there.
 async function screenAgainstCanvas(page) {
-    const clip = await page.evaluate(() => {
-        const area = document.getElementById('paper').getBoundingClientRect();
-        return {x: area.left, y: area.top, width: area.width, height: area.height};
-    });
-    const shot = await page.screenshot({clip, encoding: 'base64'});
+    const shot = await page.screenshot({encoding: 'base64'});
     return page.evaluate(async (data) => {
         const picture = new Image();
         picture.src = 'data:image/png;base64,' + data;
         await picture.decode();
         const canvas = document.getElementById('paper');
-        if (picture.width !== canvas.width || picture.height !== canvas.height) {
-            return 'the screen shows ' + picture.width + '×' + picture.height + ' pixels for ' +
-                   canvas.width + '×' + canvas.height;
+        const paper = canvas.getBoundingClientRect();
+        const ratio = canvas.width / paper.width;
+        const ratioDown = canvas.height / paper.height;
+        if (Math.abs(picture.width - innerWidth * devicePixelRatio) > 1 ||
+            Math.abs(ratio - devicePixelRatio) > 0.01 ||
+            Math.abs(ratioDown - devicePixelRatio) > 0.01) {
+            return 'the screen shows ' + picture.width + ' pixels across for a view of ' +
+                   innerWidth + ' at ' + devicePixelRatio + ', the canvas ' + canvas.width + '×' +
+                   canvas.height + ' pixels for ' + paper.width + '×' + paper.height;
         }
         const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         const copy = document.createElement('canvas');
@@ -237,52 +246,102 @@ async function screenAgainstCanvas(page) {
         context.drawImage(picture, 0, 0);
         const shown = context.getImageData(0, 0, copy.width, copy.height).data;
         // The buttons stand over the canvas: their pixels are theirs.
-        const ratio = canvas.width / canvas.getBoundingClientRect().width;
-        const paper = canvas.getBoundingClientRect();
         const covered = [...document.querySelectorAll('#client button')].map((button) => {
             const area = button.getBoundingClientRect();
             return [(area.left - paper.left) * ratio - 1, (area.top - paper.top) * ratio - 1,
                     (area.right - paper.left) * ratio + 1, (area.bottom - paper.top) * ratio + 1];
         });
-        let total = 0;
-        let counted = 0;
-        for (let y = 0; y < canvas.height; ++y) {
-            for (let x = 0; x < canvas.width; ++x) {
-                if (covered.some(([left, top, right, bottom]) =>
-                    x >= left && x < right && y >= top && y < bottom)) {
-                    continue;
+        const difference = function (left, top) {
+            let total = 0;
+            let counted = 0;
+            for (let y = 0; y < canvas.height; ++y) {
+                for (let x = 0; x < canvas.width; ++x) {
+                    if (covered.some(([x0, y0, x1, y1]) => x >= x0 && x < x1 && y >= y0 && y < y1)) {
+                        continue;
+                    }
+                    const at = (y * canvas.width + x) * 4;
+                    const there = ((y + top) * copy.width + x + left) * 4;
+                    for (let channel = 0; channel < 3; ++channel) {
+                        total += Math.abs(drawn[at + channel] - shown[there + channel]);
+                    }
+                    ++counted;
                 }
-                const at = (y * canvas.width + x) * 4;
-                for (let channel = 0; channel < 3; ++channel) {
-                    total += Math.abs(drawn[at + channel] - shown[at + channel]);
-                }
-                ++counted;
+            }
+            return total / counted;
+        };
+        const around = (laidOut) => [Math.floor(laidOut) - 1, Math.floor(laidOut),
+                                     Math.ceil(laidOut), Math.ceil(laidOut) + 1];
+        let least = Infinity;
+        for (const top of new Set(around(paper.top * ratioDown))) {
+            for (const left of new Set(around(paper.left * ratio))) {
+                least = Math.min(least, difference(left, top));
             }
         }
-        return total / counted;
+        return least;
     }, shot);
 }
 
 async function openPage(browser, url, ratio) {
     const page = await browser.newPage();
-    const problems = [];
-    page.on('pageerror', (error) => problems.push(String(error)));
-    page.on('console', (message) => {
-        if (message.type() === 'error') {
-            problems.push(message.text());
-        }
-    });
+    const problems = await watchProblems(page);
     await page.setViewport({width: 700, height: 500, deviceScaleFactor: ratio});
     await page.goto(url);
-    await page.waitForSelector('#client button');
+    try {
+        await page.waitForSelector('#client button');
+    } catch (error) {
+        // What went wrong in the page says why better than the wait's end.
+        throw problems.length > 0 ? new Error(problems.join('\n'), {cause: error}) : error;
+    }
     return {page, problems};
 }
 
-async function presses(site, ratio) {
-    const server = await serve(site);
-    const browser = await launch();
+// `body(browser, server)` with `engine` started afresh, and the site served when one is given;
+// both end with it, however it ends.
+async function inBrowser(engine, site, body, {delays, withoutFaces} = {}) {
+    const server = site ? await serve(site, delays) : null;
+    const browser = await launchBrowser(engine, {withoutFaces});
     try {
-        const {page, problems} = await openPage(browser, server.origin + '/', ratio);
+        await body(browser, server);
+    } finally {
+        await browser.close();
+        await server?.close();
+    }
+}
+
+// What a screen reader gets of the page after a press that said `said`.
+async function checkAccessible(engine, page, said) {
+    if (engine === 'chromium') {
+        // As Chromium's accessibility tree holds it: the page by its caption, the focused
+        // button, the words in a polite live region, and no canvas.
+        const {nodes} = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+        const seen = nodes.filter((node) => !node.ignored).map((node) => {
+            const property = (name) => (node.properties || [])
+                .filter((found) => found.name === name).map((found) => found.value.value)[0];
+            return [node.role.value, node.name ? node.name.value : '', property('focused') || false,
+                    property('live') || ''];
+        }).filter(([role]) => role !== 'generic' && role !== 'InlineTextBox');
+        assert.deepEqual(seen, [['RootWebArea', caption, true, ''], ['button', 'МАССИВ', true, ''],
+                                ['StaticText', said, false, ''], ['StaticText', 'МАССИВ', false, '']]);
+        assert.ok(nodes.some((node) => !node.ignored && (node.properties || []).some(
+            (found) => found.name === 'live' && found.value.value === 'polite')));
+        return;
+    }
+    // WebDriver BiDi shows no accessibility tree; what it has is the search of Firefox's own
+    // tree by role and accessible name: the one button found so is the focused one, and
+    // nothing else in the page is a button or an image.
+    const found = await page.$$('aria/МАССИВ[role="button"]');
+    assert.equal(found.length, 1, 'one button named МАССИВ in the accessibility tree');
+    assert.equal(await found[0].evaluate((node) => node === document.activeElement), true,
+                 'the button found in the accessibility tree has the focus');
+    for (const role of ['button', 'img']) {
+        assert.equal((await page.$$('aria/[role="' + role + '"]')).length, role === 'button' ? 1 : 0,
+                     'the ' + role + 's in the accessibility tree');
+    }
+}
+
+async function presses(engine, site, ratio) {
+    await inBrowser(engine, site, async (browser, server) => {
+        const {page, problems} = await openPage(browser, server.url, ratio);
         assert.equal(await page.title(), caption);
         const state = await page.evaluate(() => {
             const button = document.querySelector('#client button');
@@ -306,23 +365,11 @@ async function presses(site, ratio) {
         const button = await page.$('#client button');
         await button.click();
         const first = await checkBlock(page, 0);
-        await page.keyboard.press('Space');
+        await page.keyboard.press(' ');
         const second = await checkBlock(page, 1);
         const said = await page.$eval('#spoken', (region) => region.textContent);
         assert.equal(said, spoken(second, expectedBlock(second)));
-        // What a screen reader gets, as Chromium's accessibility tree holds it: the page by its
-        // caption, the focused button, the words in a polite live region, and no canvas.
-        const {nodes} = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
-        const seen = nodes.filter((node) => !node.ignored).map((node) => {
-            const property = (name) => (node.properties || [])
-                .filter((found) => found.name === name).map((found) => found.value.value)[0];
-            return [node.role.value, node.name ? node.name.value : '', property('focused') || false,
-                    property('live') || ''];
-        }).filter(([role]) => role !== 'generic' && role !== 'InlineTextBox');
-        assert.deepEqual(seen, [['RootWebArea', caption, true, ''], ['button', 'МАССИВ', true, ''],
-                                ['StaticText', said, false, ''], ['StaticText', 'МАССИВ', false, '']]);
-        assert.ok(nodes.some((node) => !node.ignored && (node.properties || []).some(
-            (found) => found.name === 'live' && found.value.value === 'polite')));
+        await checkAccessible(engine, page, said);
         await page.keyboard.press('Enter');
         const third = await checkBlock(page, 2);
         assert.equal(await screenAgainstCanvas(page), 0, 'the screen shows the canvas as drawn');
@@ -339,15 +386,11 @@ async function presses(site, ratio) {
                           await checkBlock(page, 2)], [first, second, third]);
         assert.equal(await screenAgainstCanvas(page), 0, 'the screen shows the canvas as drawn');
         assert.deepEqual(problems, []);
-    } finally {
-        await browser.close();
-        server.close();
-    }
+    });
 }
 
-async function singleFile(site) {
-    const browser = await launch();
-    try {
+async function singleFile(engine, site) {
+    await inBrowser(engine, null, async (browser) => {
         const url = 'file://' + path.join(site, 'array-elements.html');
         const {page, problems} = await openPage(browser, url, 1);
         assert.equal(await page.title(), caption);
@@ -358,19 +401,16 @@ async function singleFile(site) {
             performance.getEntriesByType('resource').map((entry) => entry.name));
         assert.deepEqual(fetched.filter((name) => !name.startsWith('data:')), []);
         assert.deepEqual(problems, []);
-    } finally {
-        await browser.close();
-    }
+    });
 }
 
-async function slowFace(site) {
-    const server = await serve(site, {'LiberationSans-Bold.ttf': 1000});
-    const browser = await launch({withoutFaces: '/usr/share/fonts/truetype/liberation*'});
-    try {
+async function slowFace(engine, site) {
+    await inBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
-        await page.goto(server.origin + '/', {waitUntil: 'domcontentloaded'});
-        // Pressed the moment it is there: Chromium holds back painting while the face loads,
-        // and with it anything that waits for a frame.
+        const problems = await watchProblems(page);
+        await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+        // Pressed the moment it is there: a browser may hold back painting while the face
+        // loads, and with it anything that waits for a frame.
         await page.evaluate(() => new Promise(function (resolve) {
             const pressWhenThere = function () {
                 const button = document.querySelector('#client button');
@@ -386,17 +426,14 @@ async function slowFace(site) {
         // Read in the face, once it is there.
         await page.evaluate(() => facePromise);
         await checkBlock(page, 0);
-    } finally {
-        await browser.close();
-        server.close();
-    }
+        assert.deepEqual(problems, []);
+    }, {delays: {'LiberationSans-Bold.ttf': 1000},
+        withoutFaces: '/usr/share/fonts/truetype/liberation*'});
 }
 
-async function taller(site) {
-    const server = await serve(site);
-    const browser = await launch();
-    try {
-        const {page, problems} = await openPage(browser, server.origin + '/', 1);
+async function taller(engine, site) {
+    await inBrowser(engine, site, async (browser, server) => {
+        const {page, problems} = await openPage(browser, server.url, 1);
         await page.setViewport({width: 700, height: 300, deviceScaleFactor: 1});
         await page.waitForFunction(() => document.getElementById('paper').height === 350);
         for (let press = 0; press < 3; ++press) {
@@ -411,38 +448,28 @@ async function taller(site) {
         await checkBlock(page, 1, false);
         await checkBlock(page, 2);
         assert.deepEqual(problems, []);
-    } finally {
-        await browser.close();
-        server.close();
-    }
+    });
 }
 
-async function offline(site) {
-    const server = await serve(site);
-    const browser = await launch();
-    try {
-        const {page, problems} = await openPage(browser, server.origin + '/', 1);
+async function offline(engine, site) {
+    await inBrowser(engine, site, async (browser, server) => {
+        const {page, problems} = await openPage(browser, server.url, 1);
         await page.waitForFunction(() => navigator.serviceWorker.controller ||
                                           navigator.serviceWorker.ready.then(() => true),
                                    {timeout: 10000});
         await page.setOfflineMode(true);
-        server.close();
+        await server.close();
         await page.reload();
         await page.waitForSelector('#client button');
         await page.keyboard.press('Enter');
         await checkBlock(page, 0);
         assert.deepEqual(problems, []);
-    } finally {
-        await browser.close();
-        server.close();
-    }
+    });
 }
 
-async function fault(site) {
-    const server = await serve(site);
-    const browser = await launch();
-    try {
-        const {page, problems} = await openPage(browser, server.origin + '/', 1);
+async function fault(engine, site) {
+    await inBrowser(engine, site, async (browser, server) => {
+        const {page, problems} = await openPage(browser, server.url, 1);
         await page.keyboard.press('Enter');
         await checkBlock(page, 0);
         const report = await page.evaluate(() => {
@@ -459,27 +486,53 @@ async function fault(site) {
         const after = await page.evaluate(reading(1, false));
         assert.equal(after.blank, true, 'nothing printed after the error');
         assert.deepEqual(problems, []);
-    } finally {
-        await browser.close();
-        server.close();
-    }
+    });
+}
+
+// What axe-core finds amiss in the page as it stands: each rule broken, with the elements.
+async function axeViolations(page) {
+    // Evaluated as the browser's own script, which the page's Content-Security-Policy does not
+    // govern; a <script> added to the page would be refused.
+    await page.evaluate(axeSource());
+    return page.evaluate(async () => {
+        const results = await axe.run(document, {resultTypes: ['violations']});
+        return results.violations.map((violation) => violation.id + ': ' + violation.help + ' (' +
+            violation.nodes.map((node) => node.target.join(' ')).join(', ') + ')');
+    });
+}
+
+function axeSource() {
+    return require('fs').readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+}
+
+async function accessibilityRules(engine, site) {
+    await inBrowser(engine, site, async (browser, server) => {
+        const {page, problems} = await openPage(browser, server.url, 1);
+        assert.deepEqual(await axeViolations(page), [], 'axe-core on the page as it opens');
+        await page.keyboard.press('Enter');
+        await checkBlock(page, 0);
+        assert.deepEqual(await axeViolations(page), [], 'axe-core on the page after a press');
+        assert.deepEqual(problems, []);
+    });
 }
 
 async function main() {
-    const [which, site, ratio] = process.argv.slice(2);
+    const [which, engine, site, ratio] = process.argv.slice(2);
     const cases = {
-        presses: () => presses(path.resolve(site), Number(ratio || 1)),
-        'single-file': () => singleFile(path.resolve(site)),
-        'slow-face': () => slowFace(path.resolve(site)),
-        taller: () => taller(path.resolve(site)),
-        offline: () => offline(path.resolve(site)),
-        fault: () => fault(path.resolve(site)),
+        presses: () => presses(engine, path.resolve(site), Number(ratio || 1)),
+        'single-file': () => singleFile(engine, path.resolve(site)),
+        'slow-face': () => slowFace(engine, path.resolve(site)),
+        taller: () => taller(engine, path.resolve(site)),
+        offline: () => offline(engine, path.resolve(site)),
+        fault: () => fault(engine, path.resolve(site)),
+        axe: () => accessibilityRules(engine, path.resolve(site)),
     };
-    if (!cases[which]) {
-        throw new Error('usage: page-test.js presses|single-file|slow-face|taller|offline|fault SITE [RATIO]');
+    if (!cases[which] || !site) {
+        throw new Error('usage: page-test.js presses|single-file|slow-face|taller|offline|fault|axe ' +
+                        'chromium|firefox SITE [RATIO]');
     }
     await cases[which]();
-    console.log(which + ': 1 passed, 0 failed');
+    console.log(which + ' in ' + engine + ': 1 passed, 0 failed');
 }
 
 main().catch((error) => {
