@@ -81,6 +81,8 @@ cp "$work/uninstall.reg" "$output/uninstall-key-installed.reg"
 entry=$work/uninstall.reg
 [[ $(entry_value "$entry" "$product" Publisher) == '"Разработчики array-elements"' ]] ||
     fail "the entry's publisher is $(entry_value "$entry" "$product" Publisher)"
+[[ $(entry_value "$entry" "$product" InstallLocation) == '"C:\\Program Files\\Array Elements\\"' ]] ||
+    fail "the entry's install location is $(entry_value "$entry" "$product" InstallLocation)"
 size=$((($(stat -c %s "$program_folder/array-elements.exe") + 1023) / 1024))
 [[ $(entry_value "$entry" "$product" Size) == "\"$size\"" ]] ||
     fail "the entry's size is $(entry_value "$entry" "$product" Size), not \"$size\" (KB)"
