@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "form/ExitStatus.h"
+#include "form/Zoom.h"
 
 #include <cstdio>
 #include <string_view>
@@ -17,7 +18,7 @@ std::string helpText()
     std::string text;
     text += "Использование: ";
     text += commandName;
-    text += " [--help | --version]\n"
+    text += " [--help | --version | --zoom МАСШТАБ]\n"
             "\n"
             "Открывает окно «Работа с элементами массива» с кнопкой «МАССИВ». Каждое нажатие\n"
             "выводит пятнадцать случайных целых чисел от -7 до 20 красным, те же числа в цвете\n"
@@ -27,6 +28,17 @@ std::string helpText()
             "Параметры (каждый задаётся один):\n"
             "  --help     показать эту справку и выйти\n"
             "  --version  показать версию и выйти\n"
+            "  --zoom МАСШТАБ\n"
+            "             открыть окно в этом масштабе, в процентах: ";
+    text += form::zoom::stepList();
+    text += "\n"
+            "             (150 или 150%). Без --zoom окно открывается в масштабе, который\n"
+            "             был последним; --zoom его не меняет, пока масштаб не изменён\n"
+            "             клавишами. Масштаб, с которым окно не поместится на экране,\n"
+            "             уменьшается до наибольшего, с которым поместится.\n"
+            "\n"
+            "Клавиши: Ctrl+Плюс и Ctrl+Минус (или Ctrl с колёсиком мыши) увеличивают и\n"
+            "уменьшают окно, Ctrl+0 возвращает масштаб 100 %, Ctrl+Q закрывает окно.\n"
             "\n"
             "Коды завершения:\n"
             "  0   окно закрыто (или выведена справка либо версия)\n"
@@ -70,7 +82,34 @@ CommandLineReply refusal(std::string_view what, std::string_view argument)
     line += "; справка: ";
     line += commandName;
     line += " --help\n";
-    return {CommandLineAction::refuse, line, form::exitStatus::badArgument};
+    return {CommandLineAction::refuse, line, form::exitStatus::badArgument, std::nullopt};
+}
+
+// --zoom and its step, the only arguments there: a zoom for this one start.
+CommandLineReply readZoom(int argc, const char* const* argv)
+{
+    if (argc < 3) {
+        std::string line(commandName);
+        line += ": после --zoom нужен масштаб в процентах: ";
+        line += form::zoom::stepList();
+        line += "; справка: ";
+        line += commandName;
+        line += " --help\n";
+        return {CommandLineAction::refuse, line, form::exitStatus::badArgument, std::nullopt};
+    }
+    const std::optional<int> zoom = form::zoom::parsePercent(argv[2]);
+    if (!zoom) {
+        std::string what = "масштаб бывает ";
+        what += form::zoom::stepList();
+        what += " %, а не";
+        return refusal(what, argv[2]);
+    }
+    if (argc > 3) {
+        return refusal("лишний аргумент", argv[3]);
+    }
+    CommandLineReply reply;
+    reply.zoom = zoom;
+    return reply;
 }
 
 } // namespace
@@ -80,8 +119,14 @@ CommandLineReply readCommandLine(int argc, const char* const* argv)
     if (argc <= 1) {
         return {};
     }
+    if (std::string_view(argv[1]) == "--zoom") {
+        return readZoom(argc, argv);
+    }
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];
+        if (argument == "--zoom") {
+            return refusal("лишний аргумент", argument);
+        }
         if (argument != "--help" && argument != "--version") {
             return refusal("неизвестный аргумент", argument);
         }
@@ -90,11 +135,11 @@ CommandLineReply readCommandLine(int argc, const char* const* argv)
         return refusal("лишний аргумент", argv[2]);
     }
     if (std::string_view(argv[1]) == "--help") {
-        return {CommandLineAction::answer, helpText(), form::exitStatus::closed};
+        return {CommandLineAction::answer, helpText(), form::exitStatus::closed, std::nullopt};
     }
     std::string version(commandName);
     version += " " ARRAY_ELEMENTS_VERSION "\n";
-    return {CommandLineAction::answer, version, form::exitStatus::closed};
+    return {CommandLineAction::answer, version, form::exitStatus::closed, std::nullopt};
 }
 
 } // namespace window

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "WindowButton.h"
+#include "form/Zoom.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ const QEvent::Type drawEvent = static_cast<QEvent::Type>(QEvent::registerEventTy
 
 DrawnWindow::DrawnWindow(const QFont& font)
     : m_store(this)
+    , m_normalFont(font)
     , m_font(font)
 {
     setSurfaceType(QSurface::RasterSurface);
@@ -52,6 +54,7 @@ QImage DrawnWindow::image()
 WindowButton* DrawnWindow::addButton(const QString& caption, QColor face, const QRect& geometry)
 {
     auto* button = new WindowButton(caption, face, geometry, this);
+    button->setZoom(m_zoom);
     connect(button, &WindowButton::changed, this,
             [this, button] { drawLater(button->geometry()); });
     m_buttons.push_back(button);
@@ -59,6 +62,18 @@ WindowButton* DrawnWindow::addButton(const QString& caption, QColor face, const 
         m_focusButton = button;
     }
     return button;
+}
+
+void DrawnWindow::setZoom(int percent)
+{
+    m_zoom = percent;
+    m_font = m_normalFont;
+    // The face itself at the larger size, not its 100 % glyphs enlarged.
+    m_font.setPointSizeF(m_normalFont.pointSizeF() * percent / form::zoom::normal);
+    for (WindowButton* button : m_buttons) {
+        button->setZoom(percent);
+    }
+    drawLater(clientRect());
 }
 
 QRegion DrawnWindow::buttonsRegion() const

@@ -28,8 +28,10 @@ public:
     DrawnWindow(const DrawnWindow&) = delete;
     DrawnWindow& operator=(const DrawnWindow&) = delete;
 
-    // The window's own face, its buttons' captions' too.
+    // The window's own face, its buttons' captions' too, at its zoom.
     [[nodiscard]] const QFont& font() const { return m_font; }
+    // In per cent, one of form::zoom::steps: every length of the window is multiplied by it.
+    [[nodiscard]] int zoom() const { return m_zoom; }
     // In tab order.
     [[nodiscard]] const std::vector<WindowButton*>& buttons() const { return m_buttons; }
     // The button that has the focus while the window has it.
@@ -58,8 +60,11 @@ protected:
     // bus, which it asks for without waiting, nothing it is told reaches anyone anyway.
     void startTellingScreenReaders();
 
-    // The first button added has the focus.
+    // The first button added has the focus. geometry: at 100 %.
     WindowButton* addButton(const QString& caption, QColor face, const QRect& geometry);
+    // Scales the buttons and the font to `percent` and draws everything anew; the window's own
+    // size is the derived window's business.
+    void setZoom(int percent);
 
     // Paints the window under its buttons where `bounds` reaches, clipped to what is drawn.
     virtual void paintBackground(QPainter& painter, const QRect& bounds) = 0;
@@ -96,7 +101,9 @@ private:
     [[nodiscard]] bool hasFocus() const;
 
     QBackingStore m_store;
+    QFont m_normalFont;
     QFont m_font;
+    int m_zoom = 100;
     std::vector<WindowButton*> m_buttons;
     WindowButton* m_focusButton = nullptr;
     WindowButton* m_mouseButton = nullptr; // the one a mouse press went to

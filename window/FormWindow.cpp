@@ -11,8 +11,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace window {
 namespace {
@@ -25,6 +32,9 @@ using form::twipsToPixels;
 // Posted after a drawing the window did not ask for (the first, an expose, a resize), at low
 // priority: after whatever painting and input is already waiting.
 const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A mouse wheel's notch, in eighths of a degree; a touchpad sends a fraction of one at a time.
+constexpr int wheelNotch = 120;
 
 // A standard button's face: the light grey desktops give their push buttons.
 constexpr QRgb standardFace = 0xFFE1E1E1;
@@ -46,10 +56,42 @@ QRect geometryOf(const ButtonDescription& description)
             twipsToPixels(description.width), twipsToPixels(description.height)};
 }
 
+std::optional<FormWindow::ZoomChange> zoomChangeOf(const QKeyEvent& event)
+{
+    // Shift is left out: on many layouts plus is Shift and =, and the keypad's keys come either
+    // way.
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::ControlModifier) {
+        return std::nullopt;
+    }
+    switch (event.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return FormWindow::ZoomChange::larger;
+    case Qt::Key_Minus:
+        return FormWindow::ZoomChange::smaller;
+    case Qt::Key_0:
+        return FormWindow::ZoomChange::normal;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A length of the window at one zoom as it is at another: the description's own scaled where
+// the window has it, so that zooming back and forth never drifts from it.
+int rezoomed(int length, int normalLength, int from, int to)
+{
+    if (length == form::zoom::scaled(normalLength, from)) {
+        return form::zoom::scaled(normalLength, to);
+    }
+    return static_cast<int>(std::lround(static_cast<double>(length) * to / from));
+}
+
 } // namespace
 
 FormWindow::FormWindow(const form::FormDescription& description,
-                       const form::ClickHandlers& handlers)
+                       const form::ClickHandlers& handlers, int zoom)
     : DrawnWindow(defaults::font())
     , m_printArea(defaults::face(), defaults::points, defaults::textColor)
     , m_screenReaderText(*this, m_printArea.surface())
@@ -60,6 +102,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
     setTitle(toQString(window.caption));
     setMaximumHeight(form::tallestClientHeight);
     const QSize clientSize(twipsToPixels(window.clientWidth), twipsToPixels(window.clientHeight));
+    m_normalSize = clientSize;
     switch (window.startUpPosition) {
     case StartUpPosition::AtDesignPosition:
         setGeometry(QRect(QPoint(twipsToPixels(window.clientLeft), twipsToPixels(window.clientTop)),
@@ -90,6 +133,10 @@ FormWindow::FormWindow(const form::FormDescription& description,
     auto* quit = new QShortcut(this);
     quit->setKeys(quitKeys);
     connect(quit, &QShortcut::activated, this, &QWindow::close);
+
+    if (const int opening = largestFittingZoom(zoom); opening != form::zoom::normal) {
+        applyZoom(opening);
+    }
 }
 
 FormWindow::~FormWindow()
@@ -143,6 +190,118 @@ bool FormWindow::event(QEvent* event)
     return DrawnWindow::event(event);
 }
 
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (const std::optional<ZoomChange> change = zoomChangeOf(*event)) {
+        changeZoom(*change);
+        event->accept();
+        return;
+    }
+    DrawnWindow::keyPressEvent(event);
+}
+
+void FormWindow::wheelEvent(QWheelEvent* event)
+{
+    if ((event->modifiers() & ~Qt::ShiftModifier) != Qt::ControlModifier) {
+        m_wheelTurned = 0;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_wheelTurned += event->angleDelta().y();
+    while (m_wheelTurned >= wheelNotch) {
+        m_wheelTurned -= wheelNotch;
+        changeZoom(ZoomChange::larger);
+    }
+    while (m_wheelTurned <= -wheelNotch) {
+        m_wheelTurned += wheelNotch;
+        changeZoom(ZoomChange::smaller);
+    }
+}
+
+bool FormWindow::fitsScreen(int percent) const
+{
+    const QScreen* on = screen();
+    if (on == nullptr) {
+        return true;
+    }
+    // Known once the window manager has framed the window; nothing before.
+    const QMargins frame = frameMargins();
+    const QSize needed(form::zoom::scaled(m_normalSize.width(), percent) + frame.left() +
+                           frame.right(),
+                       form::zoom::scaled(m_normalSize.height(), percent) + frame.top() +
+                           frame.bottom());
+    const QSize available = on->availableGeometry().size();
+    return needed.width() <= available.width() && needed.height() <= available.height();
+}
+
+int FormWindow::largestFittingZoom(int wanted) const
+{
+    return form::zoom::largestFitting(wanted, [this](int step) { return fitsScreen(step); });
+}
+
+void FormWindow::changeZoom(ZoomChange change)
+{
+    using form::zoom::Refusal;
+    std::optional<int> next;
+    Refusal refusal = Refusal::largest;
+    switch (change) {
+    case ZoomChange::larger:
+        next = form::zoom::stepAbove(zoom());
+        if (next && !fitsScreen(*next)) {
+            next.reset();
+            refusal = Refusal::doesNotFit;
+        }
+        break;
+    case ZoomChange::smaller:
+        next = form::zoom::stepBelow(zoom());
+        refusal = Refusal::smallest;
+        break;
+    case ZoomChange::normal:
+        next = form::zoom::normal;
+        break;
+    }
+    if (!next) {
+        m_pressAnnouncement.say(toQString(form::zoom::refusalText(zoom(), refusal)));
+        return;
+    }
+    if (*next != zoom()) {
+        applyZoom(*next);
+        emit zoomChanged(*next);
+    }
+    m_pressAnnouncement.say(toQString(form::zoom::announcement(*next)));
+}
+
+void FormWindow::applyZoom(int percent)
+{
+    const int from = zoom();
+    setZoom(percent);
+    m_printArea.setZoom(percent);
+    setMaximumHeight(form::zoom::scaled(form::tallestClientHeight, percent));
+    QSize wanted(rezoomed(width(), m_normalSize.width(), from, percent),
+                 rezoomed(height(), m_normalSize.height(), from, percent));
+    const QScreen* on = screen();
+    if (on == nullptr) {
+        resize(wanted);
+        return;
+    }
+    // A window the user made larger than the description's may still grow past the screen: it
+    // stops at the screen's edges.
+    const QRect available = on->availableGeometry();
+    const QMargins frame = frameMargins();
+    wanted = wanted.boundedTo(available.size().shrunkBy(frame));
+    resize(wanted);
+    if (isVisible()) {
+        const QRect framed(framePosition(), wanted.grownBy(frame));
+        const QPoint inside(
+            std::max(available.left(), std::min(framed.left(), available.right() + 1 - framed.width())),
+            std::max(available.top(), std::min(framed.top(), available.bottom() + 1 - framed.height())));
+        if (inside != framed.topLeft()) {
+            setFramePosition(inside);
+        }
+    }
+}
+
 void FormWindow::paintBackground(QPainter& painter, const QRect& bounds)
 {
     painter.fillRect(bounds, toQColor(defaults::backgroundColor));
@@ -180,9 +339,14 @@ void FormWindow::settleIn()
     // Reading the icon costs a few per cent of start-up, and a window manager takes a changed
     // icon as readily as a first one.
     setIcon(defaults::programIcon());
+    // The frame is known only now: with it the window may be too large for its screen after all.
+    if (const int fitting = largestFittingZoom(zoom()); fitting != zoom()) {
+        applyZoom(fitting);
+    }
     startTellingScreenReaders();
     for (const form::PrintPreview& preview : m_previews) {
-        m_printArea.prepare(preview.font, preview.values, devicePixelRatio());
+        m_printArea.prepare(preview.font, preview.values,
+                            devicePixelRatio() * zoom() / form::zoom::normal);
     }
 }
 

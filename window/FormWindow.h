@@ -5,6 +5,9 @@
 #include "PrintArea.h"
 #include "ScreenReaderText.h"
 #include "form/ClickHandlers.h"
+#include "form/Zoom.h"
+
+#include <QSize>
 
 #include <vector>
 
@@ -26,6 +29,10 @@ class MessageWindow;
 // A run-time error that escapes a procedure is reported over what was printed so far; once the
 // report is closed the window asks for the program to end.
 //
+// The zoom keys (Ctrl with plus, minus or 0, or with the mouse wheel) scale the whole window
+// through the steps of form::zoom and tell screen readers the new zoom, or why it stayed; a step
+// at which the window would not fit its screen's work area is not taken.
+//
 // Once it is on screen and has nothing else to do, the window takes its icon and gets ready what
 // its procedures say they print (their previews): a first click then costs what later ones do,
 // and start-up pays for neither. No procedure runs before its button is clicked.
@@ -33,8 +40,12 @@ class FormWindow final : public DrawnWindow {
     Q_OBJECT
 
 public:
+    enum class ZoomChange { larger, smaller, normal };
+
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
-    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers);
+    // It opens at `zoom` (a step), or at the largest step below it that fits its screen.
+    FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
+               int zoom = form::zoom::normal);
     // Takes an open report with it: a window's report is no child of it, only over it.
     ~FormWindow() override;
 
@@ -43,11 +54,21 @@ public:
     // The report of a run-time error while it is open.
     [[nodiscard]] MessageWindow* errorReport() const { return m_errorReport; }
 
+    // Whether the window at `percent` would fit its screen's work area, frame and all, at the
+    // size its description gives.
+    [[nodiscard]] bool fitsScreen(int percent) const;
+    // As the zoom keys do.
+    void changeZoom(ZoomChange change);
+
 signals:
     void endRequested(int exitStatus);
+    // The user chose another zoom.
+    void zoomChanged(int percent);
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintBackground(QPainter& painter, const QRect& bounds) override;
     void paintOver(QPainter& painter) override;
     void drewUnasked() override;
@@ -59,8 +80,14 @@ private:
     void useIdleTime();
     void settleIn();
     void meetTheServerNow();
+    void applyZoom(int percent);
+    [[nodiscard]] int largestFittingZoom(int wanted) const;
 
     PrintArea m_printArea;
+    // The client area's size at 100 %, as the description gives it.
+    QSize m_normalSize;
+    // Of the wheel's turn with Ctrl held, what is not yet a whole notch.
+    int m_wheelTurned = 0;
     std::vector<form::PrintPreview> m_previews;
     MessageWindow* m_errorReport = nullptr;
     bool m_settledIn = false;

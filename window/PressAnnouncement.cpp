@@ -28,6 +28,11 @@ void PressAnnouncement::announce()
     if (words.isEmpty()) {
         return;
     }
+    say(words);
+}
+
+void PressAnnouncement::say(const QString& words)
+{
     m_words = words;
     // Orca speaks a notification when it is shown, whole, leaves the focus where it is, and
     // keeps it among the notifications its commands go back through, so that every earlier

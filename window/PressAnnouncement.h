@@ -32,12 +32,15 @@ public:
     PressAnnouncement& operator=(const PressAnnouncement&) = delete;
 
     [[nodiscard]] QWindow& window() const { return m_window; }
-    // The words of the last press that printed anything; empty before it.
+    // The words of the last press that printed anything, or of whatever else was said since;
+    // empty before it.
     [[nodiscard]] const QString& words() const { return m_words; }
 
     // Says what was printed since the last call, if anything was, to screen readers that
     // listen. Call after the paint, so that what is heard is already on screen.
     void announce();
+    // Says `words` the same way, for news of the window that is not printed (its zoom).
+    void say(const QString& words);
 
 private:
     QWindow& m_window;

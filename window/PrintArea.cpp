@@ -1,6 +1,7 @@
 #include "PrintArea.h"
 
 #include "QtConversions.h"
+#include "form/Zoom.h"
 
 #include <QImage>
 #include <QPainter>
@@ -270,16 +271,28 @@ bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) con
     return entry != nullptr && entry->prepared.contains(toQString(text));
 }
 
+void PrintArea::setZoom(int percent)
+{
+    m_zoom = percent;
+}
+
+double PrintArea::scale() const
+{
+    return static_cast<double>(m_zoom) / form::zoom::normal;
+}
+
 QRegion PrintArea::takeNewTextRegion()
 {
     m_newRunsFrom = m_newRunsTo;
     m_newRunsTo = m_text.runs().size();
+    const double factor = scale();
     QRegion region;
     for (const form::PrintedText::Area& area : m_text.takeNewTextAreas()) {
-        const QPoint topLeft(static_cast<int>(std::floor(area.left - glyphOverhang)),
-                             static_cast<int>(std::floor(area.top)));
-        const QPoint bottomRight(static_cast<int>(std::ceil(area.right + glyphOverhang)) - 1,
-                                 static_cast<int>(std::ceil(area.bottom)) - 1);
+        const QPoint topLeft(static_cast<int>(std::floor((area.left - glyphOverhang) * factor)),
+                             static_cast<int>(std::floor(area.top * factor)));
+        const QPoint bottomRight(
+            static_cast<int>(std::ceil((area.right + glyphOverhang) * factor)) - 1,
+            static_cast<int>(std::ceil(area.bottom * factor)) - 1);
         region += QRect(topLeft, bottomRight);
     }
     return region;
@@ -287,19 +300,26 @@ QRegion PrintArea::takeNewTextRegion()
 
 void PrintArea::paint(QPainter& painter, const QRect& area)
 {
+    const double factor = scale();
     const form::PrintedText::Area wanted{
-        static_cast<double>(area.left()), static_cast<double>(area.top()),
-        static_cast<double>(area.right() + 1), static_cast<double>(area.bottom() + 1)};
+        area.left() / factor, area.top() / factor, (area.right() + 1) / factor,
+        (area.bottom() + 1) / factor};
+    painter.save();
+    painter.scale(factor, factor);
     m_text.forEachRunIn(wanted, glyphOverhang,
                         [&](const form::PrintedText::Run& run) { draw(painter, run); });
+    painter.restore();
 }
 
 void PrintArea::paintNewText(QPainter& painter)
 {
     const std::vector<form::PrintedText::Run>& runs = m_text.runs();
+    painter.save();
+    painter.scale(scale(), scale());
     for (std::size_t at = m_newRunsFrom; at < m_newRunsTo && at < runs.size(); ++at) {
         draw(painter, runs[at]);
     }
+    painter.restore();
 }
 
 void PrintArea::draw(QPainter& painter, const form::PrintedText::Run& run)

@@ -25,6 +25,11 @@ namespace window {
 // A client area's printed text under Qt: the print surface measures in the window's face, and
 // the text it keeps is drawn with Qt. What is printed where is the form's business; this adds
 // only the face, the metrics and the drawing.
+//
+// The print surface measures and places at 100 %, whatever the window's zoom: a window zoomed to
+// a step then shows exactly what one opened at that step shows, and the next press prints where
+// it would have there. The drawing scales the painter, so that the glyphs are made from the face
+// at the zoomed size; the areas it takes and gives are in the window's pixels at its zoom.
 class PrintArea final : private form::TextMetrics {
 public:
     // face: the family every printed text is set in, at whatever size and weight is printed.
@@ -33,6 +38,10 @@ public:
     [[nodiscard]] const QString& face() const { return m_face; }
     [[nodiscard]] form::PrintedText& surface() { return m_text; }
     [[nodiscard]] const form::PrintedText& surface() const { return m_text; }
+
+    // In per cent (see form/Zoom.h).
+    void setZoom(int percent);
+    [[nodiscard]] int zoom() const { return m_zoom; }
 
     // Draws the kept text that reaches into `area`, over whatever is there.
     void paint(QPainter& painter, const QRect& area);
@@ -111,6 +120,7 @@ private:
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
     void draw(QPainter& painter, const form::PrintedText::Run& run);
+    [[nodiscard]] double scale() const;
 
     QString m_face;
     std::vector<FontEntry> m_fonts;
@@ -118,6 +128,7 @@ private:
     // The runs the last takeNewTextRegion() covered, by their place in the kept runs.
     std::size_t m_newRunsFrom = 0;
     std::size_t m_newRunsTo = 0;
+    int m_zoom = 100;
 };
 
 } // namespace window

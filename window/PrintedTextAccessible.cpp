@@ -1,9 +1,11 @@
 #include "PrintedTextAccessible.h"
 
+#include "DrawnWindow.h"
 #include "QtConversions.h"
 #include "ScreenReaderText.h"
 #include "WindowDefaults.h"
 #include "form/PrintedText.h"
+#include "form/Zoom.h"
 
 #include <QFontInfo>
 #include <QWindow>
@@ -41,15 +43,24 @@ QString runAttributes(const form::PrintedText::Run& run, const form::Font& font,
            backgroundAttribute();
 }
 
+// The print surface places text at 100 %; the window shows it at its zoom.
+double scaleOf(const QWindow& window)
+{
+    const auto* drawn = qobject_cast<const DrawnWindow*>(&window);
+    return drawn == nullptr ? 1.0 : static_cast<double>(drawn->zoom()) / form::zoom::normal;
+}
+
 QRect enclosingRect(const QWindow& window, const form::PrintedText::Area& area)
 {
     if (area.isEmpty()) {
         return {};
     }
-    const QPoint topLeft = window.mapToGlobal(
-        QPoint(static_cast<int>(std::floor(area.left)), static_cast<int>(std::floor(area.top))));
-    const QPoint bottomRight = window.mapToGlobal(QPoint(
-        static_cast<int>(std::ceil(area.right)) - 1, static_cast<int>(std::ceil(area.bottom)) - 1));
+    const double scale = scaleOf(window);
+    const QPoint topLeft = window.mapToGlobal(QPoint(static_cast<int>(std::floor(area.left * scale)),
+                                                     static_cast<int>(std::floor(area.top * scale))));
+    const QPoint bottomRight =
+        window.mapToGlobal(QPoint(static_cast<int>(std::ceil(area.right * scale)) - 1,
+                                  static_cast<int>(std::ceil(area.bottom * scale)) - 1));
     return QRect(topLeft, bottomRight);
 }
 
@@ -186,7 +197,8 @@ QRect PrintedTextAccessible::characterRect(int offset) const
 int PrintedTextAccessible::offsetAtPoint(const QPoint& point) const
 {
     const QPointF local = m_text.window().mapFromGlobal(QPointF(point));
-    const auto offset = m_text.text().offsetAt(local.x(), local.y());
+    const double scale = scaleOf(m_text.window());
+    const auto offset = m_text.text().offsetAt(local.x() / scale, local.y() / scale);
     return offset ? static_cast<int>(*offset) : -1;
 }
 

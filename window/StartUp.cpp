@@ -10,6 +10,7 @@
 #include "StartUpDiagnosis.h"
 #include "WindowDefaults.h"
 #include "WindowWatch.h"
+#include "ZoomMemory.h"
 #include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 
@@ -67,7 +68,7 @@ void applySessionSettings()
 } // namespace
 
 int runProgram(int& argc, char** argv, std::string_view description,
-               const form::ClickHandlers& handlers)
+               const form::ClickHandlers& handlers, std::optional<int> zoom)
 {
     // A message written to a closed pipe (`array-elements 2>&1 | true`) must not end the
     // program: with SIGPIPE ignored the write only fails. A broken X or Wayland socket is still
@@ -91,7 +92,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
     QGuiApplication::setApplicationName(QString::fromLatin1(defaults::programName));
     // The Wayland app id, by which the desktop finds the program's entry, its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(ARRAY_ELEMENTS_APP_ID));
-    const int status = runProgramIn(application, description, handlers);
+    const int status = runProgramIn(application, description, handlers, zoom);
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         // Qt 6.4's Wayland client can deadlock while it stops its event threads: the window is
         // gone, but the process never ends. Nothing is left to save once the event loop is over.
@@ -102,7 +103,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
 }
 
 int runProgramIn(QGuiApplication& application, std::string_view text,
-                 const form::ClickHandlers& handlers)
+                 const form::ClickHandlers& handlers, std::optional<int> zoom)
 {
     try {
         const form::FormDescription description = form::parseFormDescription(text);
@@ -123,8 +124,24 @@ int runProgramIn(QGuiApplication& application, std::string_view text,
         }
         defaults::useFace(*face.family);
 
-        FormWindow window(description, handlers);
+        const ZoomMemory memory;
+        if (!zoom) {
+            const ZoomMemory::Recalled recalled = memory.recall();
+            if (!recalled.warning.isEmpty()) {
+                writeErrorLine(recalled.warning);
+            }
+            zoom = recalled.percent;
+        }
+        FormWindow window(description, handlers, *zoom);
         QObject::connect(&window, &FormWindow::endRequested, &application, &QGuiApplication::exit);
+        bool keepingWarned = false;
+        QObject::connect(&window, &FormWindow::zoomChanged, &window, [&](int percent) {
+            // Once: a folder that cannot be written stays so while the program runs.
+            if (const QString warning = memory.keep(percent); !warning.isEmpty() && !keepingWarned) {
+                keepingWarned = true;
+                writeErrorLine(warning);
+            }
+        });
         const WindowWatch watch(window);
         window.show();
         return QGuiApplication::exec();

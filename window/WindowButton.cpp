@@ -2,6 +2,7 @@
 
 #include "QtConversions.h"
 #include "WindowDefaults.h"
+#include "form/Zoom.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -71,8 +72,21 @@ WindowButton::WindowButton(const QString& caption, QColor face, const QRect& geo
     : QObject(window)
     , m_caption(caption)
     , m_face(face)
+    , m_normalGeometry(geometry)
     , m_geometry(geometry)
 {
+}
+
+void WindowButton::setZoom(int percent)
+{
+    using form::zoom::scaled;
+    m_zoom = percent;
+    // Each edge scaled, rather than the size: the button then ends where the scaled
+    // description says, whatever the rounding.
+    const QRect& normal = m_normalGeometry;
+    m_geometry = QRect(QPoint(scaled(normal.left(), percent), scaled(normal.top(), percent)),
+                       QPoint(scaled(normal.left() + normal.width(), percent) - 1,
+                              scaled(normal.top() + normal.height(), percent) - 1));
 }
 
 void WindowButton::paint(QPainter& painter) const
@@ -80,7 +94,8 @@ void WindowButton::paint(QPainter& painter) const
     painter.save();
     const QRectF area(m_geometry);
     const bool sunk = m_down;
-    const int width = m_focused ? focusBorderWidth : borderWidth;
+    const int width =
+        form::zoom::scaled(m_focused ? focusBorderWidth : borderWidth, m_zoom);
     const QColor edge =
         m_focused ? toQColor(defaults::focusColor) : darkened(m_face, borderDarkness);
     painter.fillRect(m_geometry, sunk ? darkened(m_face, heldDarkness) : m_face);

@@ -25,11 +25,15 @@ class WindowButton final : public QObject {
     Q_OBJECT
 
 public:
-    // geometry: in the window's coordinates.
+    // geometry: in the window's coordinates at 100 %.
     WindowButton(const QString& caption, QColor face, const QRect& geometry, QObject* window);
 
     [[nodiscard]] const QString& caption() const { return m_caption; }
+    // In the window's coordinates at its zoom.
     [[nodiscard]] const QRect& geometry() const { return m_geometry; }
+    // Its place and its borders multiplied by `percent` (see form/Zoom.h); the caption's size is
+    // the window's font's.
+    void setZoom(int percent);
     // Whether its face shows it held down.
     [[nodiscard]] bool isDown() const { return m_down; }
     [[nodiscard]] bool hasFocus() const { return m_focused; }
@@ -64,7 +68,9 @@ private:
 
     QString m_caption;
     QColor m_face;
+    QRect m_normalGeometry;
     QRect m_geometry;
+    int m_zoom = 100;
     bool m_focused = false;
     // Whether the button is held down now; the face shows it from the next turn of the event
     // loop, when m_down follows it.

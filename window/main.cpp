@@ -21,8 +21,8 @@ form::PrintPreview arrayExercisePreview()
 int main(int argc, char** argv)
 {
     // Before the application exists: it would connect to a display and take Qt's own arguments.
-    if (const window::CommandLineReply reply = window::readCommandLine(argc, argv);
-        reply.action != window::CommandLineAction::openWindow) {
+    const window::CommandLineReply reply = window::readCommandLine(argc, argv);
+    if (reply.action != window::CommandLineAction::openWindow) {
         const bool answered = reply.action == window::CommandLineAction::answer;
         std::fputs(reply.text.c_str(), answered ? stdout : stderr);
         return reply.exitStatus;
@@ -37,5 +37,5 @@ int main(int argc, char** argv)
           },
           arrayExercisePreview()}},
     };
-    return window::runProgram(argc, argv, form::storedDescription(), handlers);
+    return window::runProgram(argc, argv, form::storedDescription(), handlers, reply.zoom);
 }
