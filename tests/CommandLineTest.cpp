@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,14 @@ TEST(CommandLine, helpShowsUsageAndBothOptionsAndEndsWithANewline)
     const window::CommandLineReply reply = readArguments({"--help"});
     EXPECT_EQ(reply.action, CommandLineAction::answer);
     EXPECT_EQ(reply.exitStatus, 0);
-    EXPECT_EQ(reply.text.rfind("Использование: array-elements [--help | --version]\n", 0), 0U)
+    EXPECT_EQ(reply.text.rfind(
+                  "Использование: array-elements [--help | --version | --zoom МАСШТАБ]\n", 0),
+              0U)
         << reply.text;
     EXPECT_NE(reply.text.find("  --help "), std::string::npos);
     EXPECT_NE(reply.text.find("  --version "), std::string::npos);
+    EXPECT_NE(reply.text.find("  --zoom МАСШТАБ\n"), std::string::npos);
+    EXPECT_NE(reply.text.find("100, 125, 150, 200, 250, 300, 400"), std::string::npos);
     ASSERT_FALSE(reply.text.empty());
     EXPECT_EQ(reply.text.back(), '\n');
 }
@@ -63,6 +68,40 @@ TEST(CommandLine, helpListsTheStatusThatARefusalExitsWith)
         << help;
 }
 
+struct ZoomCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    int zoom;
+};
+
+void PrintTo(const ZoomCase& zoomCase, std::ostream* out)
+{
+    *out << zoomCase.name;
+}
+
+class ZoomArgument : public testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ZoomArgument, opensTheWindowAtThatZoom)
+{
+    const window::CommandLineReply reply = readArguments(GetParam().arguments);
+    EXPECT_EQ(reply.action, CommandLineAction::openWindow);
+    EXPECT_EQ(reply.text, "");
+    EXPECT_EQ(reply.zoom, GetParam().zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ZoomArgument,
+    testing::Values(ZoomCase{"smallest", {"--zoom", "100"}, 100},
+                    ZoomCase{"aStepBetween", {"--zoom", "150"}, 150},
+                    ZoomCase{"withAPercentSign", {"--zoom", "250%"}, 250},
+                    ZoomCase{"largest", {"--zoom", "400"}, 400}),
+    [](const testing::TestParamInfo<ZoomCase>& row) { return std::string(row.param.name); });
+
+TEST(CommandLine, withoutZoomNoneIsGiven)
+{
+    EXPECT_EQ(readArguments({}).zoom, std::nullopt);
+}
+
 struct RefusalCase {
     const char* name;
     std::vector<const char*> arguments;
@@ -73,6 +112,16 @@ std::string unknown(const std::string& shown)
 {
     return "array-elements: неизвестный аргумент «" + shown + "»; справка: array-elements --help\n";
 }
+
+std::string notAStep(const std::string& shown)
+{
+    return "array-elements: масштаб бывает 100, 125, 150, 200, 250, 300, 400 %, а не «" + shown +
+           "»; справка: array-elements --help\n";
+}
+
+const std::string zoomWithoutValue = "array-elements: после --zoom нужен масштаб в процентах: "
+                                     "100, 125, 150, 200, 250, 300, 400; справка: "
+                                     "array-elements --help\n";
 
 std::string extra(const std::string& shown)
 {
@@ -117,7 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"unknownAfterTwoKnown", {"--help", "--version", "-x"}, unknown("-x")},
         RefusalCase{"helpTwice", {"--help", "--help"}, extra("--help")},
         RefusalCase{"versionAfterHelp", {"--help", "--version"}, extra("--version")},
-        RefusalCase{"helpAfterVersion", {"--version", "--help"}, extra("--help")}),
+        RefusalCase{"helpAfterVersion", {"--version", "--help"}, extra("--help")},
+        RefusalCase{"zoomWithoutAStep", {"--zoom"}, zoomWithoutValue},
+        RefusalCase{"zoomBetweenSteps", {"--zoom", "175"}, notAStep("175")},
+        RefusalCase{"zoomBelowTheSmallest", {"--zoom", "50"}, notAStep("50")},
+        RefusalCase{"zoomAboveTheLargest", {"--zoom", "500"}, notAStep("500")},
+        RefusalCase{"zoomAsAFraction", {"--zoom", "1.5"}, notAStep("1.5")},
+        RefusalCase{"zoomWithASign", {"--zoom", "+150"}, notAStep("+150")},
+        RefusalCase{"zoomWithASpace", {"--zoom", "150 %"}, notAStep("150 %")},
+        RefusalCase{"zoomEmpty", {"--zoom", ""}, notAStep("")},
+        RefusalCase{"zoomTakesNoOptionForItsStep", {"--zoom", "--help"}, notAStep("--help")},
+        RefusalCase{"zoomWithAnEqualsSign", {"--zoom=150"}, unknown("--zoom=150")},
+        RefusalCase{"zoomTwice", {"--zoom", "150", "--zoom", "200"}, extra("--zoom")},
+        RefusalCase{"zoomThenHelp", {"--zoom", "150", "--help"}, extra("--help")},
+        RefusalCase{"helpThenZoom", {"--help", "--zoom", "150"}, extra("--zoom")},
+        RefusalCase{"versionThenZoom", {"--version", "--zoom"}, extra("--zoom")},
+        RefusalCase{"zoomStepShownEscaped", {"--zoom", "1\n5"}, notAStep("1\\x0A5")}),
     [](const testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 } // namespace

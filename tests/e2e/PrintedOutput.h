@@ -17,4 +17,8 @@ namespace printedOutput {
 // then blue and magenta, then four lines of black), or nothing when it shows that output.
 [[nodiscard]] std::optional<const char*> problem(const QImage& clientArea);
 
+// The same for a window zoomed to `percent` (see form/Zoom.h), in Liberation Sans: every line
+// also lies where that zoom puts it, one zoomed line height below the one before.
+[[nodiscard]] std::optional<const char*> problemAtZoom(const QImage& clientArea, int percent);
+
 } // namespace printedOutput

@@ -3,9 +3,11 @@
 // test; any X client, not only ours, can be probed.
 //
 //   window-probe blank WINDOW          the client area shows no printed text yet
-//   window-probe printed WINDOW PNG    waits up to 10 s for one press's output, saves a screenshot
+//   window-probe printed WINDOW PNG [ZOOM]
+//                                      waits up to 10 s for one press's output, saves a screenshot;
+//                                      with ZOOM (per cent), the output and the window zoomed
 //   window-probe close WINDOW          asks the window to close (WM_DELETE_WINDOW)
-//   window-probe button-centre         where to click the first button, in client pixels
+//   window-probe button-centre [ZOOM]  where to click the first button, in client pixels
 //   window-probe shows PNG X Y W H blank|printed
 //                                      the client area at X, Y, W x H in a screenshot shows no
 //                                      printed text yet, or one press's output (no display
@@ -17,6 +19,7 @@
 
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
+#include "form/Zoom.h"
 
 #include "PrintedOutput.h"
 
@@ -71,13 +74,30 @@ int closeWindow(WId window)
 }
 
 // Taken from the program's own description, so the click follows the button wherever it moves.
-int printButtonCentre()
+int printButtonCentre(int zoom)
 {
     const form::ButtonDescription button =
         form::parseFormDescription(form::storedDescription()).buttons.front();
-    std::printf("%d %d\n", form::twipsToPixels(button.left + button.width / 2),
-                form::twipsToPixels(button.top + button.height / 2));
+    std::printf("%d %d\n",
+                form::zoom::scaled(form::twipsToPixels(button.left + button.width / 2), zoom),
+                form::zoom::scaled(form::twipsToPixels(button.top + button.height / 2), zoom));
     return 0;
+}
+
+// What is wrong with a picture of the whole client area at `zoom`.
+std::optional<const char*> zoomedProblem(const QImage& image, int zoom)
+{
+    if (zoom == form::zoom::normal) {
+        return printedOutput::problem(image);
+    }
+    const form::WindowDescription window =
+        form::parseFormDescription(form::storedDescription()).window;
+    const QSize size(form::zoom::scaled(form::twipsToPixels(window.clientWidth), zoom),
+                     form::zoom::scaled(form::twipsToPixels(window.clientHeight), zoom));
+    if (image.size() != size) {
+        return "the client area is not the description's at the zoom";
+    }
+    return printedOutput::problemAtZoom(image, zoom);
 }
 
 int checkScreenshot(char** argv)
@@ -156,8 +176,8 @@ int findClientArea(char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "button-centre") == 0) {
-        return printButtonCentre();
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "button-centre") == 0) {
+        return printButtonCentre(argc == 3 ? std::atoi(argv[2]) : form::zoom::normal);
     }
     if (argc == 8 && std::strcmp(argv[1], "shows") == 0) {
         return checkScreenshot(argv);
@@ -183,14 +203,15 @@ int main(int argc, char** argv)
         }
         return blank ? 0 : 1;
     }
-    if (command == QLatin1String("printed") && arguments.size() == 4) {
+    if (command == QLatin1String("printed") && (arguments.size() == 4 || arguments.size() == 5)) {
+        const int zoom = arguments.size() == 5 ? arguments[4].toInt() : form::zoom::normal;
         const QDeadlineTimer deadline(10'000);
         QImage image = grab(window);
-        std::optional<const char*> problem = printedOutput::problem(image);
+        std::optional<const char*> problem = zoomedProblem(image, zoom);
         while (problem && !deadline.hasExpired()) {
             QThread::msleep(50);
             image = grab(window);
-            problem = printedOutput::problem(image);
+            problem = zoomedProblem(image, zoom);
         }
         image.save(arguments[3]);
         if (problem) {

@@ -28,6 +28,8 @@ trap end_harness EXIT
 # Nothing of the desktop the tests run in reaches the program.
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_SCALE_FACTOR XDG_SESSION_TYPE XAUTHORITY
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
+# Nor the zoom the user keeps: each test starts from none.
+export XDG_CONFIG_HOME=$work/config
 
 fail() {
     echo "$*"
