@@ -14,11 +14,14 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb
+# Wide enough for the window zoomed to 200 %.
+start_xvfb -screen 0 1280x1024x24
 export DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR AT_SPI_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON \
       QT_ACCESSIBILITY NO_AT_BRIDGE
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
+# Nor does the zoom the user keeps, nor the one a run chooses.
+export XDG_CONFIG_HOME=$work/config
 # The bus launcher keeps the screen reader flag in GSettings: in memory, it dies with the run
 # instead of turning the flag on in the user's own settings for every later session.
 export GSETTINGS_BACKEND=memory

@@ -25,30 +25,10 @@ import sys
 import time
 import types
 
-DEADLINE_SECONDS = 20
+from waits import DEADLINE_SECONDS, check, wait_until
+
 BUTTON = "МАССИВ"
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def wait_until(predicate, what, seconds=DEADLINE_SECONDS, pump=None):
-    deadline = time.monotonic() + seconds
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"waited {seconds} s for {what}")
-        if pump is None or not pump():
-            time.sleep(0.02)
 
 
 def listed(numbers):

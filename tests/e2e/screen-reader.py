@@ -4,7 +4,8 @@
 Run where a screen reader runs (with-screen-reader.sh sets that up privately): it starts the
 program, finds its frame and button, presses the button through AT-SPI twice, and reads what each
 press printed from the accessible text, as inserted text and line by line, with each number's
-colour.
+colour. Then it zooms the window to 200 % with the keys and finds the frame, the button and the
+printed characters where the zoom put them, and the new zoom in the press notification.
 
 Usage: screen-reader.py PROGRAM WORK-DIR
 """
@@ -19,6 +20,8 @@ import time
 import gi
 import pyatspi
 
+from waits import DEADLINE_SECONDS, Failure, check, wait_until
+
 gi.require_version("GLib", "2.0")
 from gi.repository import GLib  # noqa: E402
 
@@ -31,30 +34,12 @@ LABELS = (
     "Произведение нечетных элементов =",
 )
 RED, BLUE, MAGENTA, BLACK = "255,0,0", "0,0,255", "255,0,255", "0,0,0"
-DEADLINE_SECONDS = 20
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def pump_until(predicate, what, seconds=DEADLINE_SECONDS):
     """Runs the GLib main loop, which delivers AT-SPI events, until predicate() holds."""
     context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure(f"waited {seconds} s for {what}")
-        if not context.iteration(False):
-            time.sleep(0.02)
+    return wait_until(predicate, what, seconds, pump=lambda: context.iteration(False))
 
 
 # The program's own number texts: a space, then a minus sign if negative, then the digits.
@@ -146,15 +131,57 @@ class Session:
 
     def focus_window(self):
         # A window manager would give the new window the focus; on a bare X server the test does.
-        window = subprocess.run(
+        self.window = subprocess.run(
             ["xdotool", "search", "--sync", "--onlyvisible", "--classname", "array-elements"],
             check=True, capture_output=True, text=True, timeout=DEADLINE_SECONDS).stdout.split()[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True,
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True,
                        timeout=DEADLINE_SECONDS)
 
 
 def has_state(accessible, state):
     return accessible.getState().contains(state)
+
+
+def extents(accessible):
+    box = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
+def line_starts(text):
+    """The window position of the first character of every printed line."""
+    starts, offset = [], 0
+    while offset < text.characterCount:
+        x, y, width, height = text.getCharacterExtents(offset, pyatspi.WINDOW_COORDS)
+        starts.append((x, y, width, height))
+        _, _, offset = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+    return starts
+
+
+def check_zoom(session, frame, button, text, children):
+    """At 200 % a screen reader's review and a magnifier find everything twice as far and as
+    large, and the zoom is told through the press notification."""
+    notifications = [child for child in children if child.getRole() == pyatspi.ROLE_NOTIFICATION]
+    check(len(notifications) == 1, "no press notification")
+    before = line_starts(text)
+    _, _, width, height = extents(frame)
+    check((width, height) == (553, 350), f"the frame is {width} x {height} at 100 %")
+    check(extents(button) == (416, 304, 121, 33), f"the button is at {extents(button)} at 100 %")
+    # 100 to 125, 150 and 200 %.
+    subprocess.run(["xdotool", "key", "--window", session.window, "ctrl+plus", "ctrl+plus",
+                    "ctrl+plus"], check=True, timeout=DEADLINE_SECONDS)
+    pump_until(lambda: extents(frame)[2:] == (1106, 700), "the frame at 200 %")
+    check(extents(button) == (832, 608, 242, 66), f"the button is at {extents(button)} at 200 %")
+    after = line_starts(text)
+    check(len(after) == len(before) == 12, f"{len(before)} lines at 100 %, {len(after)} at 200 %")
+    for (x, y, w, h), (zx, zy, zw, zh) in zip(before, after):
+        check(abs(zx - 2 * x) <= 1 and abs(zy - 2 * y) <= 1 and abs(zw - 2 * w) <= 2
+              and abs(zh - 2 * h) <= 2,
+              f"a line's first character is at {(zx, zy, zw, zh)} at 200 %, {(x, y, w, h)} at 100 %")
+    label = notifications[0].getChildAtIndex(0)
+    pump_until(lambda: label.name == "Масштаб 200 %", "the notification to say «Масштаб 200 %»")
+    check(has_state(button, pyatspi.STATE_FOCUSED), "zooming took the focus away")
+    print(f"at 200 %: frame {extents(frame)}, button {extents(button)}, "
+          f"line starts {after[:2]}…, notification «{label.name}»")
 
 
 def run(program, work):
@@ -230,6 +257,8 @@ def run(program, work):
             check(colours_of(text, results, text.characterCount) == [BLACK] * 8,
                   "the results are not black")
             print(f"press {press}: {lines[0]!r}; results {lines[2:6]}")
+
+        check_zoom(session, frame, button, text, children)
         return 0
     except Failure as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
