@@ -258,6 +258,23 @@ def hear_report(session, button, pyatspi):
           f"the program ended with status {session.program_process.returncode}")
 
 
+def hear_zoom(session, button, pyatspi):
+    """A zoom key is heard once, as the new zoom, with the focus left on the button."""
+    before_speech = len(session.spoken())
+    subprocess.run(["xdotool", "key", "--window", session.window, "ctrl+plus"], check=True,
+                   timeout=DEADLINE_SECONDS)
+    zoom = "Масштаб 125 %"
+    wait_until(lambda: any(zoom in line for line in session.spoken()[before_speech:]),
+               f"Orca to say «{zoom}»", pump=session.orca_alive)
+    # Whatever else is still on its way comes in well under this.
+    time.sleep(1.0)
+    said = session.spoken()[before_speech:]
+    heard = sum(line.count(zoom) for line in said)
+    check(heard == 1, f"Orca said {said}, «{zoom}» {heard} times")
+    check(button.getState().contains(pyatspi.STATE_FOCUSED), "zooming took the focus away")
+    print("ctrl+plus: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+
+
 def run(program, order, work):
     if order not in ORDERS:
         print(f"usage: orca.py PROGRAM {'|'.join(ORDERS)} WORK-DIR", file=sys.stderr)
@@ -368,6 +385,8 @@ def run(program, order, work):
                   + (", at the top of its list" if at_top else ""))
             print(f"{keys}, Orca {order}: " +
                   " | ".join(f"SPEECH OUTPUT: '{line}'" for line in everything))
+
+        hear_zoom(session, button, pyatspi)
         return 0
     except Exception as failure:  # noqa: BLE001 — any of them fails the test, with the logs
         report_failure(session, failure, f"Orca started {order} the program", "program.log")
