@@ -1,18 +1,28 @@
 // The window's costs on Qt's offscreen platform: a press handled and painted, a repaint after
-// many presses against one after a single press, and resident memory after many presses.
+// many presses against one after a single press, resident memory after many presses, and a zoom
+// key handled and the zoomed window painted, with its memory. The offscreen screen is made large
+// enough for 400 %.
 #include "FormWindow.h"
+#include "SessionSettings.h"
 #include "WindowButton.h"
 #include "exercise/ArrayExercise.h"
 #include "exercise/ExerciseLook.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
+#include "form/Zoom.h"
 #include "runtime/ClockSeededRandomSource.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <memory>
 #include <unistd.h>
 
@@ -122,11 +132,114 @@ void residentMemoryAfterPresses(benchmark::State& state)
 }
 BENCHMARK(residentMemoryAfterPresses)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+void zoomKey(window::FormWindow& window, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&window, &release);
+}
+
+// Until the window has drawn itself whole at its new size: what a person sees change.
+void paintedAt(window::FormWindow& window, const QSize& size)
+{
+    while (window.image().size() != size * window.devicePixelRatio()) {
+        QGuiApplication::processEvents();
+    }
+    QGuiApplication::processEvents();
+}
+
+// A zoom key, from the step below, into 200 % or 400 %, with a window full of text (20
+// presses): the key handled, the window resized and drawn whole at the new size.
+void zoomKeyHandledAndPainted(benchmark::State& state)
+{
+    const int target = static_cast<int>(state.range(0));
+    const int below = *form::zoom::stepBelow(target);
+    Program program;
+    program.press(20);
+    while (program.window->zoom() < below) {
+        zoomKey(*program.window, Qt::Key_Plus);
+    }
+    const QSize small = program.window->size();
+    paintedAt(*program.window, small);
+    const QSize large(form::zoom::scaled(553, target), form::zoom::scaled(350, target));
+    for (auto _ : state) {
+        zoomKey(*program.window, Qt::Key_Plus);
+        paintedAt(*program.window, large);
+        state.PauseTiming();
+        zoomKey(*program.window, Qt::Key_Minus);
+        paintedAt(*program.window, small);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(zoomKeyHandledAndPainted)->ArgName("intoPercent")->Arg(200)->Arg(400)->Unit(
+    benchmark::kMillisecond);
+
+// A press in sight on a window at a zoom: its six lines drawn at that size.
+void pressAtZoomHandledAndPainted(benchmark::State& state)
+{
+    const int target = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>();
+        while (program->window->zoom() < target) {
+            zoomKey(*program->window, Qt::Key_Plus);
+        }
+        paintedAt(*program->window, QSize(form::zoom::scaled(553, target),
+                                          form::zoom::scaled(350, target)));
+        program->press(1);
+        state.ResumeTiming();
+        program->button->click();
+        QGuiApplication::processEvents();
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(pressAtZoomHandledAndPainted)->ArgName("percent")->Arg(100)->Arg(200)->Arg(400)->Unit(
+    benchmark::kMillisecond);
+
+void residentMemoryAtZoom(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Program program;
+        program.press(20);
+        program.window->redraw();
+        const double atNormal = residentKiB();
+        while (program.window->zoom() < 400) {
+            zoomKey(*program.window, Qt::Key_Plus);
+        }
+        paintedAt(*program.window, QSize(2212, 1400));
+        program.window->redraw();
+        const double at400 = residentKiB();
+        state.counters["KiBAt100"] = atNormal;
+        state.counters["KiBAt400"] = at400;
+        state.counters["growthKiB"] = at400 - atNormal;
+    }
+}
+BENCHMARK(residentMemoryAtZoom)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt as the program runs it, its glyph cache for the zoomed text too.
+    const window::session::Environment environment = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+    };
+    for (const window::session::Setting& setting :
+         window::session::chooseSettings(environment, {[] { return false; }})) {
+        qputenv(setting.name.c_str(), QByteArray::fromStdString(setting.value));
+    }
+    QTemporaryDir work;
+    QFile screens(work.filePath(QStringLiteral("screens.json")));
+    if (!screens.open(QIODevice::WriteOnly) ||
+        screens.write(R"({"screens": [{"name": "large", "width": 2560, "height": 1600}]})") < 0) {
+        return 1;
+    }
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

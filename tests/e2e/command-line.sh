@@ -50,11 +50,13 @@ expect_refusal() {
 
     run --help
     [[ $status == 0 && ! -s $work/err ]] || fail "--help: status $status, '$(cat "$work/err")'"
-    head -n 1 "$work/out" | grep -qx 'Использование: array-elements \[--help | --version\]' ||
+    head -n 1 "$work/out" |
+        grep -qx 'Использование: array-elements \[--help | --version | --zoom МАСШТАБ\]' ||
         fail "--help does not start with the usage line: $(head -n 1 "$work/out")"
 
     expect_refusal --foo --foo
     expect_refusal -platform -platform offscreen
+    expect_refusal 175 --zoom 175
     exit $failed
 ) || failed=1
 
@@ -66,6 +68,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 expect_refusal --foo --foo
 expect_refusal -display -display "$DISPLAY"
 expect_refusal --version --help --version
+expect_refusal --zoom --zoom 150 --zoom 200
 run --version
 [[ $status == 0 ]] || fail "--version with a display: status $status"
 
