@@ -1,5 +1,6 @@
-// The window's zoom on Qt's offscreen platform, with two screens (see tests/CMakeLists.txt): a
-// large one that every step fits, and one of 800 x 600 that only 100 % and 125 % fit.
+// The window's zoom on Qt's offscreen platform, with three screens (see tests/CMakeLists.txt): a
+// large one that every step fits, one of 800 x 600 that only 100 % and 125 % fit, and a tight
+// one 125 % fits only without its frame.
 #include "EventWaits.h"
 #include "FormWindow.h"
 #include "PressAnnouncement.h"
@@ -145,8 +146,8 @@ class ZoomWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(screenNamed("large") && screenNamed("small"),
-                 "the test runs on the offscreen platform with its two screens");
+        QVERIFY2(screenNamed("large") && screenNamed("small") && screenNamed("tight"),
+                 "the test runs on the offscreen platform with its three screens");
     }
 
     void geometryAtEachStep_data()
@@ -367,6 +368,20 @@ private slots:
         WAIT_COMPARE(opened.window->zoom(), expected);
         const QRect available = screenNamed("small")->availableGeometry();
         WAIT_VERIFY(available.contains(opened.window->frameGeometry()));
+    }
+
+    // The frame counts: on a screen that holds 125 % of the client area alone, but not with the
+    // frame around it, 125 % is not taken.
+    void theFrameCountsInWhatFits()
+    {
+        const ZoomedWindow opened = openWindow(form::zoom::normal, "tight");
+        const QMargins frame = opened.window->frameMargins();
+        QVERIFY2(frame.left() + frame.right() > 0, "the offscreen platform draws no frame");
+        QVERIFY(screenNamed("tight")->availableGeometry().width() >= scaled(553, 125));
+        keyFor(*opened.window, Qt::Key_Plus);
+        QCOMPARE(opened.window->zoom(), 100);
+        QCOMPARE(opened.heard(), window::toQString(form::zoom::refusalText(
+                                     100, form::zoom::Refusal::doesNotFit)));
     }
 
     // Every key works as before at every zoom: the focus, Space, Enter, a click on the button
