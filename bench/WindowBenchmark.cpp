@@ -115,6 +115,18 @@ void repaintAfterPresses(benchmark::State& state)
 }
 BENCHMARK(repaintAfterPresses)->Arg(1)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 
+struct Resident {
+    const char* name;
+    double kiB;
+};
+
+void countGrowth(benchmark::State& state, Resident before, Resident after)
+{
+    state.counters[before.name] = before.kiB;
+    state.counters[after.name] = after.kiB;
+    state.counters["growthKiB"] = after.kiB - before.kiB;
+}
+
 void residentMemoryAfterPresses(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -124,10 +136,7 @@ void residentMemoryAfterPresses(benchmark::State& state)
         const double after10 = residentKiB();
         program.press(100'000 - 10);
         program.window->redraw();
-        const double after100000 = residentKiB();
-        state.counters["KiBAfter10"] = after10;
-        state.counters["KiBAfter100000"] = after100000;
-        state.counters["growthKiB"] = after100000 - after10;
+        countGrowth(state, {"KiBAfter10", after10}, {"KiBAfter100000", residentKiB()});
     }
 }
 BENCHMARK(residentMemoryAfterPresses)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -149,6 +158,15 @@ void paintedAt(window::FormWindow& window, const QSize& size)
     QGuiApplication::processEvents();
 }
 
+// Up by the keys to `percent`, drawn there.
+void zoomUpTo(window::FormWindow& window, int percent)
+{
+    while (window.zoom() < percent) {
+        zoomKey(window, Qt::Key_Plus);
+    }
+    paintedAt(window, QSize(form::zoom::scaled(553, percent), form::zoom::scaled(350, percent)));
+}
+
 // A zoom key, from the step below, into 200 % or 400 %, with a window full of text (20
 // presses): the key handled, the window resized and drawn whole at the new size.
 void zoomKeyHandledAndPainted(benchmark::State& state)
@@ -157,11 +175,8 @@ void zoomKeyHandledAndPainted(benchmark::State& state)
     const int below = *form::zoom::stepBelow(target);
     Program program;
     program.press(20);
-    while (program.window->zoom() < below) {
-        zoomKey(*program.window, Qt::Key_Plus);
-    }
+    zoomUpTo(*program.window, below);
     const QSize small = program.window->size();
-    paintedAt(*program.window, small);
     const QSize large(form::zoom::scaled(553, target), form::zoom::scaled(350, target));
     for (auto _ : state) {
         zoomKey(*program.window, Qt::Key_Plus);
@@ -182,11 +197,7 @@ void pressAtZoomHandledAndPainted(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto program = std::make_unique<Program>();
-        while (program->window->zoom() < target) {
-            zoomKey(*program->window, Qt::Key_Plus);
-        }
-        paintedAt(*program->window, QSize(form::zoom::scaled(553, target),
-                                          form::zoom::scaled(350, target)));
+        zoomUpTo(*program->window, target);
         program->press(1);
         state.ResumeTiming();
         program->button->click();
@@ -206,15 +217,9 @@ void residentMemoryAtZoom(benchmark::State& state)
         program.press(20);
         program.window->redraw();
         const double atNormal = residentKiB();
-        while (program.window->zoom() < 400) {
-            zoomKey(*program.window, Qt::Key_Plus);
-        }
-        paintedAt(*program.window, QSize(2212, 1400));
+        zoomUpTo(*program.window, 400);
         program.window->redraw();
-        const double at400 = residentKiB();
-        state.counters["KiBAt100"] = atNormal;
-        state.counters["KiBAt400"] = at400;
-        state.counters["growthKiB"] = at400 - atNormal;
+        countGrowth(state, {"KiBAt100", atNormal}, {"KiBAt400", residentKiB()});
     }
 }
 BENCHMARK(residentMemoryAtZoom)->Iterations(1)->Unit(benchmark::kMillisecond);
