@@ -58,8 +58,8 @@ windows_test_packages=("${windows_packages[@]}" wine wine64 libxrender1 libxrand
                        libxcursor1 x11-utils imagemagick)
 test_packages+=("${windows_test_packages[@]}")
 # What building the web page needs (build-web.sh): emscripten (which brings node and python3),
-# and the face the page ships, copied from its package.
-web_packages=(cmake make emscripten "$liberation_package")
+# and the font the page's face is made from, with fontTools and Brotli to make it (a WOFF2 part).
+web_packages=(cmake make emscripten "$liberation_package" python3-fonttools python3-brotli)
 # What its tests need on top: GoogleTest's sources for the unit tests under node, Debian's
 # Chromium and Firefox ESR, which the page's tests drive through puppeteer-core (from npm, see
 # build-web.sh), and for the page heard through Orca, the window's Orca test's own session (an X

@@ -5,7 +5,8 @@
 
 // What the C++ side asks of the page, written in page-library.js: the browser's own text
 // measuring and canvas drawing, the page's title and buttons, and its two regions for words.
-// Texts go as UTF-16 code units with their count; colours as 0xRRGGBB; lengths in CSS pixels.
+// Texts go as UTF-16 code units with their count; colours as 0xRRGGBB; lengths in the form's
+// pixels, which are CSS pixels where the view has room for the whole window.
 // These are the only calls into the browser, so that everything else builds and tests like the
 // other window layers' toolkit-free code.
 extern "C" {
@@ -23,7 +24,11 @@ void pageStopButtons();
 [[nodiscard]] double pageTextHeight(bool bold, int points);
 [[nodiscard]] int pageLineHeight(bool bold, int points);
 
-// The canvas's size in CSS pixels; it keeps its backing store at the device pixel ratio.
+// How tall the view is below the client area's top, in the form's pixels; asked once the window
+// is set.
+[[nodiscard]] int pageViewHeight();
+// The canvas's size in the form's pixels; the page draws it scaled to fit a narrow view, and
+// keeps its backing store at the device pixel ratio times that scale.
 void pageSizeCanvas(int width, int height);
 // Drawing goes only into the area between these two, which it first fills with `background`.
 void pageBeginArea(double left, double top, double right, double bottom, std::uint32_t background);

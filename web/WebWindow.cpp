@@ -13,8 +13,10 @@ namespace {
 // What the window prints in before the program sets a font: the desktop layers' default.
 constexpr std::int16_t initialPoints = 10;
 
-// A glyph may be drawn this many pixels past its advance on either side (a bold overhang):
-// text whose bounds come this close to an area is drawn into it too.
+// A glyph may be drawn this many pixels past its advance on either side (a bold overhang), or
+// past its line's box: text whose bounds come this close to an area is drawn into it too. So is
+// the line above or below, whose glyphs' edges share a row of device pixels with the area's
+// own at a fractional ratio, so that filling the area does not take them away.
 constexpr double glyphOverhang = 2;
 
 std::uint32_t rgb(exercise::Color color)
@@ -52,7 +54,7 @@ int WebWindow::clientHeightFor(int viewHeight) const
                       form::tallestClientHeight);
 }
 
-void WebWindow::show(int viewHeight)
+void WebWindow::show()
 {
     pageSetWindow(m_description.caption.data(), m_description.caption.size(), m_clientWidth,
                   form::twipsToPixels(m_description.clientHeight),
@@ -66,7 +68,7 @@ void WebWindow::show(int viewHeight)
                       darker(button.backColor, form::look::pressedDarkness),
                       rgb(form::look::focusColor), initialPoints);
     }
-    resize(viewHeight);
+    resize(pageViewHeight());
     if (!m_buttons.empty()) {
         pageFocusButton(0);
     }
@@ -125,7 +127,9 @@ void WebWindow::paintNewText()
 void WebWindow::paint(const form::PrintedText::Area& area)
 {
     pageBeginArea(area.left, area.top, area.right, area.bottom, rgb(form::look::backgroundColor));
-    m_text.forEachRunIn(area, glyphOverhang, [&](const form::PrintedText::Run& run) {
+    const form::PrintedText::Area reached{area.left, area.top - glyphOverhang, area.right,
+                                          area.bottom + glyphOverhang};
+    m_text.forEachRunIn(reached, glyphOverhang, [&](const form::PrintedText::Run& run) {
         const std::u16string_view text = m_text.textOf(run);
         const form::Font& font = m_text.fontOf(run);
         pageDrawText(text.data(), text.size(), font.bold, font.points, run.bounds.left,

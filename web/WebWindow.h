@@ -21,8 +21,9 @@ namespace web {
 // escapes a procedure is reported in the page, over what was printed so far, and every button
 // stops, as the desktop program ends.
 //
-// Positions are the form's, in CSS pixels: the browser scales them to the device, and the
-// canvas keeps its backing store at the device pixel ratio, so text is sharp at every ratio.
+// Positions are the form's, in its pixels: the page draws them as CSS pixels, or smaller where
+// the view is narrower than the window, and the canvas keeps its backing store at the device
+// pixel ratio times that scale, so text is sharp at every ratio and every width.
 // The client area is as tall as the description says or as the view allows, whichever is
 // taller; only that much is drawn. Each press draws only what it printed. What the press printed
 // is also said in words, through the page's live region.
@@ -31,8 +32,9 @@ public:
     // Raises DescriptionError when a button is bound to a procedure not in handlers.
     WebWindow(const form::FormDescription& description, const form::ClickHandlers& handlers);
 
-    // Sets the page up: title, client area, buttons, the focus on the first button.
-    void show(int viewHeight);
+    // Sets the page up: title, client area, buttons, the focus on the first button; the client
+    // area as tall as the view below it.
+    void show();
     // Gets what the procedures print on every run measured, while the page waits for the first
     // press, so that the first press costs no more than later ones (see PrintPreview).
     void prepare();

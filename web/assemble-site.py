@@ -19,11 +19,13 @@ def data_url(path, kind):
 def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version):
     site, sources = pathlib.Path(site), pathlib.Path(sources)
     page, single_page = pathlib.Path(page), pathlib.Path(single_page)
-    face, svg_icon = pathlib.Path(face), pathlib.Path(svg_icon)
+    face, face_licence = pathlib.Path(face), pathlib.Path(face_licence)
+    svg_icon = pathlib.Path(svg_icon)
     site.mkdir(parents=True, exist_ok=True)
     # The project's version, for whoever asks a copy of the page which build it is.
     template = (sources / 'index.html').read_text(encoding='utf-8').replace('@PROJECT_VERSION@',
                                                                             version)
+    template = template.replace('@FACE@', face.name)
     page_script = (sources / 'page.js').read_text(encoding='utf-8')
 
     # The loader names its wasm file: both keep the build's names.
@@ -31,7 +33,7 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     shutil.copyfile(page.with_suffix('.wasm'), site / page.with_suffix('.wasm').name)
     shutil.copyfile(sources / 'page.js', site / 'page.js')
     shutil.copyfile(face, site / face.name)
-    shutil.copyfile(face_licence, site / (face.stem + '-licence.txt'))
+    shutil.copyfile(face_licence, site / face_licence.name)
     shutil.copyfile(sources / 'manifest.webmanifest', site / 'manifest.webmanifest')
     shutil.copyfile(svg_icon, site / 'array-elements.svg')
     shutil.copyfile(png_icon, site / 'array-elements.png')
@@ -48,11 +50,12 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     worker = worker.replace('@SITE_HASH@', digest.hexdigest()[:16])
     worker = worker.replace('@PAGE_SCRIPT@', page.name)
     worker = worker.replace('@PAGE_WASM@', page.with_suffix('.wasm').name)
+    worker = worker.replace('@FACE@', face.name)
     (site / 'service-worker.js').write_text(worker, encoding='utf-8')
 
     single = template.replace(
         'data-face="' + face.name + '"',
-        'data-single-file data-face="' + data_url(face, 'font/ttf') + '"')
+        'data-single-file data-face="' + data_url(face, 'font/woff2') + '"')
     single = '\n'.join(line for line in single.split('\n')
                        if 'rel="manifest"' not in line and 'rel="preload"' not in line)
     single = single.replace('href="array-elements.svg"',

@@ -1,6 +1,6 @@
 // The page's entry points: page.js calls webStart once the face has loaded and webPrepare just
-// after, then webPress for each button's press and webResize whenever the view or its pixel
-// ratio changes.
+// after, then webPress for each button's press and webResize whenever the view, its zoom or its
+// pixel ratio changes.
 #include "Page.h"
 #include "PageHandlers.h"
 #include "WebWindow.h"
@@ -20,7 +20,7 @@ std::unique_ptr<web::WebWindow> window;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void webStart(int viewHeight)
+EMSCRIPTEN_KEEPALIVE void webStart()
 {
     try {
         window = std::make_unique<web::WebWindow>(
@@ -30,7 +30,7 @@ EMSCRIPTEN_KEEPALIVE void webStart(int viewHeight)
         pageReportError(error.what());
         return;
     }
-    window->show(viewHeight);
+    window->show();
 }
 
 EMSCRIPTEN_KEEPALIVE void webPrepare()
@@ -47,10 +47,10 @@ EMSCRIPTEN_KEEPALIVE void webPress(int buttonIndex)
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void webResize(int viewHeight)
+EMSCRIPTEN_KEEPALIVE void webResize()
 {
     if (window != nullptr) {
-        window->resize(viewHeight);
+        window->resize(pageViewHeight());
     }
 }
 }

@@ -31,6 +31,9 @@ addPageCalls({
     pageLineHeight: function (bold, points) {
         return arrayPage.metrics(bold, points).lineHeight;
     },
+    pageViewHeight: function () {
+        return arrayPage.viewHeight();
+    },
     pageSizeCanvas: function (width, height) {
         arrayPage.sizeCanvas(width, height);
     },

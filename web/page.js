@@ -5,9 +5,9 @@
 
 // The face the text is printed in, shipped with the page. Text measured before it has loaded
 // would keep the fallback face's widths for good, so nothing is measured until it has. The
-// family is the page's own name for the file (the font itself is unchanged), so that the button's
+// family is the face's own (a part of Liberation Sans Bold, renamed), so that the button's
 // caption, in the regular weight the page does not ship, takes an installed face instead.
-const faceFamily = 'Array Elements Liberation Sans Bold';
+const faceFamily = 'Array Elements Sans';
 const facePromise = new FontFace(faceFamily, 'url(' + document.documentElement.dataset.face + ')',
                                  {weight: 'bold'}).load().then(function (face) {
     document.fonts.add(face);
@@ -18,6 +18,11 @@ const arrayPage = {
     canvas: null,
     context: null,
     buttons: [],
+    // The form's width, and how many CSS pixels a pixel of it takes: 1 where the view has room for
+    // the whole window, less where it is narrower (a phone's), as the page's style sizes the box.
+    formWidth: 0,
+    scale: 1,
+    redrawing: false,
     fontMetrics: new Map(),
     decoder16: new TextDecoder('utf-16le'),
     decoder8: new TextDecoder(),
@@ -36,10 +41,11 @@ const arrayPage = {
         return (bold ? 'bold ' : '') + (points * 96 / 72) + 'px "' + faceFamily + '", sans-serif';
     },
 
+    // The client area's box has its size from the page's style before the program starts, so
+    // that nothing moves as it does: these are the same sizes, in the form's pixels.
     setWindow: function (caption, width, height, background) {
         document.title = caption;
-        this.client.style.width = width + 'px';
-        this.client.style.minHeight = height + 'px';
+        this.formWidth = width;
         this.client.style.background = this.colour(background);
     },
     addButton: function (index, caption, left, top, width, height, face, border, pressed, focus,
@@ -47,9 +53,10 @@ const arrayPage = {
         const button = document.createElement('button');
         button.type = 'button';
         button.textContent = caption;
+        // Placed and drawn at the window's scale (the style scales it), as the canvas is.
         const style = button.style;
-        style.left = left + 'px';
-        style.top = top + 'px';
+        style.left = 'calc(' + left + 'px * var(--scale))';
+        style.top = 'calc(' + top + 'px * var(--scale))';
         style.width = width + 'px';
         style.height = height + 'px';
         style.font = (points * 96 / 72) + 'px "Liberation Sans", Arimo, Arial, sans-serif';
@@ -97,16 +104,26 @@ const arrayPage = {
         return this.context.measureText(text).width;
     },
 
-    // The backing store has a pixel for every device pixel; drawing is in CSS pixels.
+    // Device pixels to a pixel of the form: the screen's ratio, the pinch zoom's (which the
+    // screen's leaves out) and the window's scale; but never so many that the backing store
+    // would pass largestCanvas pixels, as a tall view pinched far in could ask.
+    deviceRatio: function (width, height) {
+        const pinch = window.visualViewport ? window.visualViewport.scale : 1;
+        const ratio = (window.devicePixelRatio || 1) * Math.max(1, pinch) * this.scale;
+        const largestCanvas = 16777216;
+        return Math.min(ratio, Math.sqrt(largestCanvas / (width * height)));
+    },
+    // The backing store has a pixel for every device pixel, whole pixels just over the form's
+    // size at that ratio; drawing is in the form's pixels. The canvas is as large on the page as
+    // its backing store on the screen (its last fraction of a pixel past the client area's
+    // edge), so that the screen shows it pixel for pixel, never stretched to whole pixels.
     sizeCanvas: function (width, height) {
-        const ratio = window.devicePixelRatio || 1;
-        this.canvas.width = Math.round(width * ratio);
-        this.canvas.height = Math.round(height * ratio);
-        this.canvas.style.width = width + 'px';
-        this.canvas.style.height = height + 'px';
-        this.client.style.height = height + 'px';
-        this.context.setTransform(this.canvas.width / width, 0, 0, this.canvas.height / height, 0,
-                                  0);
+        const ratio = this.deviceRatio(width, height);
+        this.canvas.width = Math.ceil(width * ratio - 1e-9);
+        this.canvas.height = Math.ceil(height * ratio - 1e-9);
+        this.canvas.style.width = this.canvas.width * this.scale / ratio + 'px';
+        this.canvas.style.height = this.canvas.height * this.scale / ratio + 'px';
+        this.context.setTransform(ratio, 0, 0, ratio, 0, 0);
         this.context.textBaseline = 'alphabetic';
     },
     // Widened to whole device pixels, so that no pixel on its edge is half painted over.
@@ -141,15 +158,31 @@ const arrayPage = {
         box.hidden = false;
     },
 
-    // As tall as the view below the client area's top, less the margin under it.
+    // The box the style gives the client area: as tall as the view below its top, less the
+    // margin under it, in the form's pixels; its width sets the scale.
     viewHeight: function () {
-        return Math.floor(window.innerHeight - 2 * this.client.offsetTop);
+        const box = this.client.getBoundingClientRect();
+        this.scale = Math.min(1, box.width / this.formWidth);
+        this.client.style.setProperty('--scale', String(this.scale));
+        return Math.floor(box.height / this.scale);
+    },
+    // Drawn again at the new size and ratio once per frame, however many of the view's events
+    // (a turn of the phone, a zoom, a pinch, a move to another screen) came in it.
+    redraw: function () {
+        const self = this;
+        if (!this.redrawing) {
+            this.redrawing = true;
+            requestAnimationFrame(function () {
+                self.redrawing = false;
+                Module._webResize();
+            });
+        }
     },
     followPixelRatio: function () {
         const self = this;
         window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)')
             .addEventListener('change', function () {
-                Module._webResize(self.viewHeight());
+                self.redraw();
                 self.followPixelRatio();
             }, {once: true});
     },
@@ -162,15 +195,19 @@ const arrayPage = {
         this.canvas.addEventListener('mousedown', function (event) {
             event.preventDefault();
         });
-        Module._webStart(this.viewHeight());
+        Module._webStart();
         performance.mark('window shown');
         // Once the window is painted, while the page waits for the first press.
         setTimeout(function () {
             Module._webPrepare();
         }, 0);
-        window.addEventListener('resize', function () {
-            Module._webResize(self.viewHeight());
-        });
+        const redraw = function () {
+            self.redraw();
+        };
+        window.addEventListener('resize', redraw);
+        if (window.visualViewport) {
+            window.visualViewport.addEventListener('resize', redraw);
+        }
         this.followPixelRatio();
     },
 };

@@ -5,7 +5,7 @@
 
 const cacheName = 'array-elements-@SITE_HASH@';
 const siteFiles = ['./', 'index.html', 'page.js', '@PAGE_SCRIPT@', '@PAGE_WASM@',
-                   'LiberationSans-Bold.ttf', 'array-elements.svg', 'array-elements.png',
+                   '@FACE@', 'array-elements.svg', 'array-elements.png',
                    'manifest.webmanifest'];
 
 self.addEventListener('install', function (event) {
