@@ -110,7 +110,7 @@ const floorPage = '<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><t
 function printSizes(site) {
     const firstVisit = ['index.html', 'page.js', 'array-elements.js', 'array-elements.wasm']
         .map((name) => path.join(site, name));
-    const face = path.join(site, 'LiberationSans-Bold.ttf');
+    const face = path.join(site, fs.readdirSync(site).find((name) => name.endsWith('.woff2')));
     console.log('page gzipped, without the face: ' + (gzipped(firstVisit) / 1024).toFixed(1) +
                 ' KiB (' + firstVisit.map((file) => path.basename(file) + ' ' +
                 (gzipped([file]) / 1024).toFixed(1)).join(', ') + ')');

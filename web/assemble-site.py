@@ -8,12 +8,33 @@ works opened from file://, as from a USB stick.
 import base64
 import hashlib
 import pathlib
+import re
 import shutil
 import sys
 
 
 def data_url(path, kind):
     return 'data:' + kind + ';base64,' + base64.b64encode(path.read_bytes()).decode('ascii')
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode('utf-8')).digest()
+    return "'sha256-" + base64.b64encode(digest).decode('ascii') + "'"
+
+
+# What a page may load and run, and nothing else: its own scripts and the styles written in it,
+# by their hashes where they are inside it; WebAssembly compiled from its own wasm (the one
+# thing 'wasm-unsafe-eval' allows: no JavaScript is made from text); no other origin, no
+# plug-ins, frames, forms or base address. A static server sends no headers, so the policy
+# travels in the page, as a meta element.
+def policy(page, **sources):
+    styles = re.findall(r'<style>(.*?)</style>', page, re.DOTALL)
+    directives = {'default-src': ["'none'"], 'style-src': [source_hash(style) for style in styles],
+                  'base-uri': ["'none'"], 'form-action': ["'none'"]}
+    for name, allowed in sources.items():
+        directives[name.replace('_', '-')] = allowed
+    return page.replace('@CONTENT_SECURITY_POLICY@', '; '.join(
+        name + ' ' + ' '.join(allowed) for name, allowed in directives.items()))
 
 
 def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version):
@@ -37,10 +58,15 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     shutil.copyfile(sources / 'manifest.webmanifest', site / 'manifest.webmanifest')
     shutil.copyfile(svg_icon, site / 'array-elements.svg')
     shutil.copyfile(png_icon, site / 'array-elements.png')
-    (site / 'index.html').write_text(template.replace(
+    # The site's files come from its own origin: the wasm fetched, the face, the icons, the
+    # manifest and the service worker.
+    index = template.replace(
         '<!--scripts-->',
-        '<script src="page.js"></script>\n<script src="' + page.name + '"></script>'),
-        encoding='utf-8')
+        '<script src="page.js"></script>\n<script src="' + page.name + '"></script>')
+    self = ["'self'"]
+    index = policy(index, script_src=["'self'", "'wasm-unsafe-eval'"], connect_src=self,
+                   font_src=self, img_src=self, manifest_src=self, worker_src=self)
+    (site / 'index.html').write_text(index, encoding='utf-8')
 
     # Named for what it keeps, so that a new build's worker replaces the old one's cache.
     digest = hashlib.sha256()
@@ -63,8 +89,14 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     scripts = [page_script, single_page.read_text(encoding='utf-8')]
     if any('</script' in script for script in scripts):
         sys.exit('a script holds </script and cannot be put inside the page')
+    inline = ['\n' + script + '\n' for script in scripts]
     single = single.replace('<!--scripts-->', ''.join(
-        '<script>\n' + script + '\n</script>\n' for script in scripts))
+        '<script>' + script + '</script>\n' for script in inline))
+    # The one file holds everything: its scripts by their hashes, the face and the icon as data,
+    # and the wasm as data too, which the loader fetches from its data: address.
+    single = policy(single, script_src=[source_hash(script) for script in inline] +
+                    ["'wasm-unsafe-eval'"], connect_src=['data:'], font_src=['data:'],
+                    img_src=['data:'])
     (site / 'array-elements.html').write_text(single, encoding='utf-8')
 
 

@@ -224,9 +224,9 @@ async function checkBlock(page, index, last = true) {
 async function screenAgainstCanvas(page) {
     const shot = await page.screenshot({encoding: 'base64'});
     return page.evaluate(async (data) => {
-        const picture = new Image();
-        picture.src = 'data:image/png;base64,' + data;
-        await picture.decode();
+        // Decoded from its bytes: the page's policy loads no image from a data: address.
+        const bytes = Uint8Array.from(atob(data), (character) => character.charCodeAt(0));
+        const picture = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
         const canvas = document.getElementById('paper');
         const paper = canvas.getBoundingClientRect();
         const ratio = canvas.width / paper.width;
@@ -427,7 +427,7 @@ async function slowFace(engine, site) {
         await page.evaluate(() => facePromise);
         await checkBlock(page, 0);
         assert.deepEqual(problems, []);
-    }, {delays: {'LiberationSans-Bold.ttf': 1000},
+    }, {delays: {'ArrayElementsSans-Bold.woff2': 1000},
         withoutFaces: '/usr/share/fonts/truetype/liberation*'});
 }
 
