@@ -13,21 +13,14 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {engines, launchBrowser, serve} = require('../tests/web/harness');
+const {quantile, serveFloor} = require('./web-common');
 
 function option(name, fallback) {
     const at = process.argv.indexOf(name);
     return at < 0 ? fallback : process.argv[at + 1];
-}
-
-function quantile(values, q) {
-    const sorted = [...values].sort((a, b) => a - b);
-    const at = (sorted.length - 1) * q;
-    const low = Math.floor(at);
-    return sorted[low] + (sorted[Math.ceil(at)] - sorted[low]) * (at - low);
 }
 
 function summary(values, unit) {
@@ -103,10 +96,6 @@ async function timeLoads(browser, url, loads) {
     return {painted, shown};
 }
 
-// The floor: a page of one static button, no script, no face of its own.
-const floorPage = '<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>floor</title>' +
-    '</head><body><button type="button">МАССИВ</button></body></html>';
-
 function printSizes(site) {
     const firstVisit = ['index.html', 'page.js', 'array-elements.js', 'array-elements.wasm']
         .map((name) => path.join(site, name));
@@ -159,18 +148,15 @@ async function main() {
     const presses = Number(option('--presses', 50));
     const engine = option('--engine', null);
     printSizes(site);
-    const floorSite = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-floor-'));
-    fs.writeFileSync(path.join(floorSite, 'index.html'), floorPage);
     const server = await serve(site);
-    const floorServer = await serve(floorSite);
+    const floor = await serveFloor();
     try {
         for (const name of engine ? [engine] : engines) {
-            await timeEngine(name, server.url, floorServer.url, loads, presses);
+            await timeEngine(name, server.url, floor.url, loads, presses);
         }
     } finally {
         await server.close();
-        await floorServer.close();
-        fs.rmSync(floorSite, {recursive: true});
+        await floor.close();
     }
 }
 

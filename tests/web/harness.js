@@ -2,7 +2,8 @@
 // puppeteer-core (Chromium over the DevTools protocol, Firefox ESR over WebDriver BiDi), a
 // static server for the site on 127.0.0.1, and a watch on what goes wrong in a page.
 //
-//   const {engines, launchBrowser, serve, watchProblems} = require('./harness.js');
+//   const {engines, launchBrowser, serve, watchProblems, lighthouseReport} =
+//       require('./harness.js');
 //   for (const engine of engines) {                  // 'chromium', 'firefox'
 //       const browser = await launchBrowser(engine);  // a puppeteer Browser, clean profile
 //       const server = await serve(directory);        // server.url: 'http://127.0.0.1:PORT/'
@@ -14,14 +15,15 @@
 //       await browser.close();
 //       await server.close();
 //   }
+//   const report = await lighthouseReport(browser, url, 'mobile');   // Chromium only
 //
-// The npm packages (puppeteer-core, axe-core) are pinned by package.json and
+// The npm packages (puppeteer-core, axe-core, lighthouse) are pinned by package.json and
 // package-lock.json beside this file and installed into tests/web/node_modules by
-// `./build-web.sh --tests` (or by hand: `npm ci --prefix tests/web`); a script anywhere in the
-// tree gets them through this file, so `node tests/web/x.js ...` and `node bench/y.js ...` run as
-// they are. The key names are those of both protocols: the space bar is ' ', which Firefox's
-// knows, not 'Space', which only Chromium's does. No browser is downloaded: the browsers are Debian's, found on PATH or named by
-// CHROMIUM and FIREFOX.
+// `./build-web.sh --tests` (or by hand: `cd tests/web && npm ci`). A script in tests/web
+// requires them by name; one elsewhere in the tree gets them through this file. So
+// `node tests/web/x.js ...` and `node bench/y.js ...` run as they are. The key names are those of both protocols: the space bar is ' ', which Firefox's
+// knows, not 'Space', which only Chromium's does. No browser is downloaded: the browsers are
+// Debian's, found on PATH or named by CHROMIUM and FIREFOX.
 'use strict';
 
 const fs = require('fs');
@@ -205,4 +207,28 @@ async function watchProblems(page) {
     return problems;
 }
 
-module.exports = {engines, launchBrowser, serve, watchProblems, violationPrefix};
+// Lighthouse's report (its "lhr") on `url` in a new tab of `browser`, a Chromium, with the
+// `preset` 'mobile' (Lighthouse's default: a phone's screen, a slow network and processor
+// simulated) or 'desktop'. Lighthouse is an ES module, so it is loaded as one.
+async function lighthouseReport(browser, url, preset) {
+    const {default: lighthouse} = await import('lighthouse');
+    const presets = {
+        mobile: undefined,
+        desktop: (await import('lighthouse/core/config/desktop-config.js')).default,
+    };
+    if (!(preset in presets)) {
+        throw new Error('no Lighthouse preset ' + preset + ' (mobile or desktop)');
+    }
+    const page = await browser.newPage();
+    try {
+        const {lhr} = await lighthouse(url, {logLevel: 'error'}, presets[preset], page);
+        if (lhr.runtimeError) {
+            throw new Error('Lighthouse on ' + url + ': ' + lhr.runtimeError.message);
+        }
+        return lhr;
+    } finally {
+        await page.close();
+    }
+}
+
+module.exports = {engines, launchBrowser, serve, watchProblems, violationPrefix, lighthouseReport};

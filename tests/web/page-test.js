@@ -256,7 +256,8 @@ async function screenAgainstCanvas(page) {
             let counted = 0;
             for (let y = 0; y < canvas.height; ++y) {
                 for (let x = 0; x < canvas.width; ++x) {
-                    if (covered.some(([x0, y0, x1, y1]) => x >= x0 && x < x1 && y >= y0 && y < y1)) {
+                    if (covered.some(([x0, y0, x1, y1]) =>
+                        x >= x0 && x < x1 && y >= y0 && y < y1)) {
                         continue;
                     }
                     const at = (y * canvas.width + x) * 4;
@@ -320,8 +321,10 @@ async function checkAccessible(engine, page, said) {
             return [node.role.value, node.name ? node.name.value : '', property('focused') || false,
                     property('live') || ''];
         }).filter(([role]) => role !== 'generic' && role !== 'InlineTextBox');
-        assert.deepEqual(seen, [['RootWebArea', caption, true, ''], ['button', 'МАССИВ', true, ''],
-                                ['StaticText', said, false, ''], ['StaticText', 'МАССИВ', false, '']]);
+        assert.deepEqual(seen, [['RootWebArea', caption, true, ''],
+                                ['button', 'МАССИВ', true, ''],
+                                ['StaticText', said, false, ''],
+                                ['StaticText', 'МАССИВ', false, '']]);
         assert.ok(nodes.some((node) => !node.ignored && (node.properties || []).some(
             (found) => found.name === 'live' && found.value.value === 'polite')));
         return;
@@ -333,8 +336,8 @@ async function checkAccessible(engine, page, said) {
     assert.equal(found.length, 1, 'one button named МАССИВ in the accessibility tree');
     assert.equal(await found[0].evaluate((node) => node === document.activeElement), true,
                  'the button found in the accessibility tree has the focus');
-    for (const role of ['button', 'img']) {
-        assert.equal((await page.$$('aria/[role="' + role + '"]')).length, role === 'button' ? 1 : 0,
+    for (const [role, count] of [['button', 1], ['img', 0]]) {
+        assert.equal((await page.$$('aria/[role="' + role + '"]')).length, count,
                      'the ' + role + 's in the accessibility tree');
     }
 }
@@ -528,7 +531,8 @@ async function main() {
         axe: () => accessibilityRules(engine, path.resolve(site)),
     };
     if (!cases[which] || !site) {
-        throw new Error('usage: page-test.js presses|single-file|slow-face|taller|offline|fault|axe ' +
+        throw new Error('usage: page-test.js ' +
+                        'presses|single-file|slow-face|taller|offline|fault|axe ' +
                         'chromium|firefox SITE [RATIO]');
     }
     await cases[which]();
