@@ -119,8 +119,10 @@ const arrayPage = {
     // edge), so that the screen shows it pixel for pixel, never stretched to whole pixels.
     sizeCanvas: function (width, height) {
         const ratio = this.deviceRatio(width, height);
-        this.canvas.width = Math.ceil(width * ratio - 1e-9);
-        this.canvas.height = Math.ceil(height * ratio - 1e-9);
+        // Not a pixel more for a product that rounding took a hair past a whole number.
+        const wholePixels = (length) => Math.ceil(length * ratio - 1e-9);
+        this.canvas.width = wholePixels(width);
+        this.canvas.height = wholePixels(height);
         this.canvas.style.width = this.canvas.width * this.scale / ratio + 'px';
         this.canvas.style.height = this.canvas.height * this.scale / ratio + 'px';
         this.context.setTransform(ratio, 0, 0, ratio, 0, 0);

@@ -29,14 +29,11 @@ async function compareFaces(texts, original) {
     // A sign missing from a face is drawn in a serif one, which no sign of it looks like; in the
     // page's sans-serif it might be the installed Liberation Sans's own.
     const pageFont = arrayPage.font(true, 14).replace('sans-serif', 'serif');
-    assert(pageFont.includes('"' + faceFamily + '", serif'));
+    if (!pageFont.includes('"' + faceFamily + '", serif')) {
+        throw new Error('the page names its face otherwise: ' + pageFont);
+    }
     const originalFont = pageFont.replace(faceFamily, original);
     const metrics = arrayPage.metrics(true, 14);
-    function assert(holds) {
-        if (!holds) {
-            throw new Error('the page names its face otherwise');
-        }
-    }
     const lineHeight = Math.ceil(metrics.lineHeight);
     // A few hundred lines at a time: a canvas is only so tall.
     const draw = function (font, chunk, width) {

@@ -5,7 +5,8 @@
 // pixel; the button a finger's target of at least 24 × 24 CSS pixels; two presses each draw their six lines, the pixels exactly those of the lines the
 // page says in words drawn at that scale. Then the phone is turned: all is drawn again at the
 // new scale, and holds again. Where the engine emulates a coarse pointer (Chromium), the view
-// turned on its side also has the whole client area in its height. And on a desktop's view and
+// turned on its side also has the whole client area in its height, and pinched in, the canvas
+// is drawn again with as many more pixels. And on a desktop's view and
 // a phone's, the client area's box keeps its size as the program starts.
 'use strict';
 
@@ -140,6 +141,27 @@ async function checkView(page, engine, view, said) {
     return seen;
 }
 
+// Pinched to twice the size (Chromium's page scale, which its device pixel ratio leaves out):
+// the backing store has twice the pixels each way, and the blocks are drawn again in them.
+async function pinched(page, seen, said) {
+    const session = await page.createCDPSession();
+    await session.send('Emulation.setPageScaleFactor', {pageScaleFactor: 2});
+    await page.waitForFunction((before) => document.getElementById('paper').width !== before,
+                               {}, seen.backing.width);
+    const scale = seen.client.width / form.width;
+    const backing = await page.evaluate(() => {
+        const canvas = document.getElementById('paper');
+        return {width: canvas.width, height: canvas.height, pinch: visualViewport.scale};
+    });
+    assert.deepEqual(backing, {width: Math.ceil(form.width * scale * seen.ratio * 2 - 1e-9),
+                               height: backing.height, pinch: 2}, 'pinched: the backing store');
+    assert.ok(Math.abs(backing.height - 2 * seen.backing.height) <= 1, 'pinched: its height');
+    const read = await page.evaluate(differenceFromSaid, said, scale * 2);
+    assert.deepEqual(read, {differing: 0, lines: 6 * said.length},
+                     'pinched: the blocks drawn again, pixel for pixel');
+    await session.send('Emulation.setPageScaleFactor', {pageScaleFactor: 1});
+}
+
 async function phone(browser, url, engine, view) {
     const page = await browser.newPage();
     const problems = await watchProblems(page);
@@ -165,8 +187,12 @@ async function phone(browser, url, engine, view) {
     await emulate(view.height, view.width);
     await page.waitForFunction((before) => document.getElementById('paper').width !== before,
                                {}, upright.backing.width);
-    await checkView(page, engine, {width: view.height, height: view.width, ratio: view.ratio},
-                    said);
+    const turned = await checkView(page, engine,
+                                   {width: view.height, height: view.width, ratio: view.ratio},
+                                   said);
+    if (engine === 'chromium') {
+        await pinched(page, turned, said);
+    }
     assert.deepEqual(problems, []);
     await page.close();
 }
