@@ -133,6 +133,7 @@ async function atRatio(browser, url, ratio, original) {
     assert.deepEqual(missing.differing, ['1 € 2'], 'a sign missing from the face is noticed');
     assert.deepEqual(problems, []);
     await page.close();
+    return texts.length;
 }
 
 async function main() {
@@ -147,15 +148,16 @@ async function main() {
     const original = fs.readFileSync(originalPath);
     const server = await serve(path.resolve(site));
     const browser = await launchBrowser(engine);
+    const compared = [];
     try {
         for (const ratio of [1, 1.5, 2]) {
-            await atRatio(browser, server.url, ratio, original);
+            compared.push(await atRatio(browser, server.url, ratio, original));
         }
     } finally {
         await browser.close();
         await server.close();
     }
-    console.log('face ' + engine + ': 3 ratios passed');
+    console.log('face ' + engine + ': ' + compared.join(', ') + ' texts the same at ratios 1, 1.5, 2');
 }
 
 main().catch((error) => {
