@@ -38,6 +38,9 @@ public:
     [[nodiscard]] WindowButton* focusButton() const { return m_focusButton; }
     void setFocusButton(WindowButton* button);
     [[nodiscard]] QAccessibleInterface* accessibleRoot() const override;
+    // What screen readers find of the window, asked once: a frame holding its buttons. A window
+    // built on it that holds more brings its own.
+    [[nodiscard]] virtual QAccessibleInterface* createAccessibleInterface();
     // Whether the window is telling screen readers that it was activated or deactivated, now.
     [[nodiscard]] bool tellingActivation() const { return m_tellingActivation; }
     // Draws the whole window now, as an expose would.

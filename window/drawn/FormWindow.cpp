@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "ErrorReport.h"
+#include "FormWindowAccessible.h"
 #include "QtConversions.h"
 #include "WindowButton.h"
 #include "WindowDefaults.h"
@@ -142,6 +143,11 @@ FormWindow::FormWindow(const form::FormDescription& description,
 FormWindow::~FormWindow()
 {
     delete m_errorReport;
+}
+
+QAccessibleInterface* FormWindow::createAccessibleInterface()
+{
+    return makeFormWindowAccessible(*this);
 }
 
 void FormWindow::run(const form::ClickHandler& handler)

@@ -28,6 +28,7 @@ public:
 
     // Shows it and waits until it is finished.
     void exec();
+    [[nodiscard]] QAccessibleInterface* createAccessibleInterface() override;
 
 signals:
     void finished();

@@ -5,10 +5,9 @@
 namespace window {
 
 // Gives the program's windows, which Qt knows only as surfaces to draw on, their accessible
-// objects: each FormWindow a frame, the role of an application's main window, holding its
-// printed text, its buttons and its press announcement, and each message window an alert
-// holding its texts and its button. Every window calls it as it is built; calling again changes
-// nothing.
+// objects: each drawn window the one it creates for itself, and the parts every window is made
+// of (its buttons, the printed text, the press announcement) theirs. Every window calls it as it
+// is built; calling again changes nothing.
 void installAccessibleInterfaces();
 
 // Lets a screen reader started after the program find it, as one started before does. Call

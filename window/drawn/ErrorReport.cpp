@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 
+#include "MessageWindowAccessible.h"
 #include "QtConversions.h"
 #include "WindowButton.h"
 #include "WindowDefaults.h"
@@ -52,6 +53,11 @@ void writeErrorLine(const QString& message)
 {
     std::fprintf(stderr, "%s: %s\n", defaults::programName, message.toUtf8().constData());
     std::fflush(stderr);
+}
+
+QAccessibleInterface* MessageWindow::createAccessibleInterface()
+{
+    return makeMessageWindowAccessible(*this);
 }
 
 MessageWindow::MessageWindow(const QString& title, const QString& message,

@@ -59,6 +59,7 @@ public:
     [[nodiscard]] bool fitsScreen(int percent) const;
     // As the zoom keys do.
     void changeZoom(ZoomChange change);
+    [[nodiscard]] QAccessibleInterface* createAccessibleInterface() override;
 
 signals:
     void endRequested(int exitStatus);

@@ -1,6 +1,7 @@
 #include "DrawnWindow.h"
 
 #include "Accessibility.h"
+#include "WindowAccessible.h"
 #include "WindowButton.h"
 #include "form/Zoom.h"
 
@@ -40,6 +41,11 @@ QAccessibleInterface* DrawnWindow::accessibleRoot() const
     // A QWindow has no accessible interface of its own; this one comes from the program's
     // accessibility factory.
     return QAccessible::queryAccessibleInterface(const_cast<DrawnWindow*>(this));
+}
+
+QAccessibleInterface* DrawnWindow::createAccessibleInterface()
+{
+    return new DrawnWindowAccessible(*this, QAccessible::Window);
 }
 
 QImage DrawnWindow::image()
