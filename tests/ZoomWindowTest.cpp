@@ -1,6 +1,7 @@
 // The window's zoom on Qt's offscreen platform, with three screens (see tests/CMakeLists.txt): a
 // large one that every step fits, one of 800 x 600 that only 100 % and 125 % fit, and a tight
 // one 125 % fits only without its frame.
+#include "ErrorReport.h"
 #include "EventWaits.h"
 #include "FormWindow.h"
 #include "PressAnnouncement.h"
@@ -87,13 +88,19 @@ struct ZoomedWindow {
     }
 };
 
-ZoomedWindow openWindow(int zoom, const char* screen = "large", int presses = 2)
+std::vector<float> pressesOf(int presses)
 {
     std::vector<float> values;
     for (int press = 0; press < presses; ++press) {
         const std::vector<float> one = randomValuesFor(elements);
         values.insert(values.end(), one.begin(), one.end());
     }
+    return values;
+}
+
+ZoomedWindow openWindow(int zoom, const char* screen = "large",
+                        const std::vector<float>& values = pressesOf(2))
+{
     ZoomedWindow opened{std::make_unique<FixedRandomSource>(values), nullptr};
     const form::ClickHandlers handlers = {
         {"RunArrayExercise", [random = opened.random.get()](exercise::PrintSurface& surface) {
@@ -391,7 +398,7 @@ private slots:
     void theWindowWorksAsBeforeAtEachStep()
     {
         QFETCH(int, percent);
-        const ZoomedWindow opened = openWindow(percent, "large", 3);
+        const ZoomedWindow opened = openWindow(percent, "large", pressesOf(3));
         QVERIFY(opened.button().hasFocus());
         QTest::keyClick(opened.window.get(), Qt::Key_Space);
         QTest::keyClick(opened.window.get(), Qt::Key_Return);
@@ -400,6 +407,30 @@ private slots:
         QCOMPARE(opened.random->reseeds, 3);
         QTest::keyClick(opened.window.get(), Qt::Key_Q, Qt::ControlModifier);
         WAIT_VERIFY(!opened.window->isVisible());
+    }
+
+    // A run-time error's report is zoomed as the window it reports over is.
+    void theReportOfARunTimeErrorIsZoomedAsItsWindow()
+    {
+        std::vector<float> failing = randomValuesFor({1, 2, 3});
+        failing.push_back(5000.0F);
+        QSize normalReport;
+        QRect normalClose;
+        for (const int percent : {100, 200}) {
+            const ZoomedWindow opened = openWindow(percent, "large", failing);
+            QTest::keyClick(opened.window.get(), Qt::Key_Space);
+            window::MessageWindow* report = opened.window->errorReport();
+            QVERIFY(report);
+            QCOMPARE(report->zoom(), percent);
+            if (percent == 100) {
+                normalReport = report->size();
+                normalClose = report->closeButton()->geometry();
+                continue;
+            }
+            QCOMPARE(report->size(), normalReport * 2);
+            QCOMPARE(report->closeButton()->geometry(), scaledRect(normalClose, 200));
+            QCOMPARE(report->font().pointSizeF(), 20.0);
+        }
     }
 
     // A screen reader and a magnifier find everything where the zoom put it.

@@ -4,6 +4,7 @@
 #include "QtConversions.h"
 #include "WindowButton.h"
 #include "WindowDefaults.h"
+#include "form/Zoom.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -97,7 +98,13 @@ MessageWindow::MessageWindow(const QString& title, const QString& message,
     WindowButton* close = addButton(caption, QColor::fromRgb(0xFFFFFFFF), buttonArea);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &WindowButton::clicked, this, &QWindow::close);
-    const QSize size(width, buttonArea.bottom() + 1 + margin);
+    // Laid out at 100 % and drawn at its window's zoom, so that its text wraps where it always
+    // does.
+    const auto* zoomedParent = qobject_cast<const DrawnWindow*>(parent);
+    const int zoom = zoomedParent != nullptr ? zoomedParent->zoom() : form::zoom::normal;
+    setZoom(zoom);
+    const QSize size(form::zoom::scaled(width, zoom),
+                     form::zoom::scaled(buttonArea.bottom() + 1 + margin, zoom));
     setMinimumSize(size);
     setMaximumSize(size);
     // Over the middle of what it speaks of, as desktops open their message boxes: the window
@@ -126,6 +133,9 @@ void MessageWindow::paintBackground(QPainter& painter, const QRect& bounds)
 {
     painter.fillRect(bounds, QColor::fromRgb(paperColor));
     painter.save();
+    const qreal scale = static_cast<qreal>(zoom()) / form::zoom::normal;
+    painter.scale(scale, scale);
+    painter.setFont(messageFont());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgb(signColor));
@@ -135,11 +145,12 @@ void MessageWindow::paintBackground(QPainter& painter, const QRect& bounds)
     painter.setPen(QPen(Qt::white, signSize / 10.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(centre + QPointF(-arm, -arm), centre + QPointF(arm, arm));
     painter.drawLine(centre + QPointF(-arm, arm), centre + QPointF(arm, -arm));
-    painter.restore();
+    painter.setRenderHint(QPainter::Antialiasing, false);
 
     painter.setPen(toQColor(defaults::textColor));
     painter.drawText(m_messageArea, Qt::TextWordWrap | Qt::AlignLeft, m_message);
     painter.drawText(m_consequenceArea, Qt::TextWordWrap | Qt::AlignLeft, m_consequence);
+    painter.restore();
 }
 
 void MessageWindow::keyPressEvent(QKeyEvent* event)
