@@ -12,9 +12,12 @@
 //
 //   colour X Y RRGGBB        waits up to 10 s until that pixel shows the colour
 //   blank X Y W H            the rectangle shows no printed text
-//   printed X Y W H PNG      waits up to 10 s for one press's output in the rectangle, then
-//                            saves the whole desktop as PNG
-//   key space|return         presses and releases the key
+//   printed X Y W H PNG [ZOOM]
+//                            waits up to 10 s for one press's output in the rectangle, then
+//                            saves the whole desktop as PNG; with ZOOM (per cent), the output
+//                            of a window zoomed so
+//   key space|return|ctrl+equal
+//                            presses and releases the key (with Ctrl held)
 //   click X Y                moves the pointer there and clicks the left button
 //
 // At the end of its input it disconnects and ends the server.
@@ -287,15 +290,15 @@ public:
 
     void key(UINT32 scancode)
     {
-        rdpInput* input = m_instance->context->input;
-#if FREERDP_VERSION_MAJOR >= 3
-        // FreeRDP 3 asks whether the press is the key's auto-repeat: it is not.
-        freerdp_input_send_keyboard_event_ex(input, TRUE, FALSE, scancode);
-        freerdp_input_send_keyboard_event_ex(input, FALSE, FALSE, scancode);
-#else
-        freerdp_input_send_keyboard_event_ex(input, TRUE, scancode);
-        freerdp_input_send_keyboard_event_ex(input, FALSE, scancode);
-#endif
+        send(scancode, true);
+        send(scancode, false);
+    }
+
+    void keyWithControl(UINT32 scancode)
+    {
+        send(RDP_SCANCODE_LCONTROL, true);
+        key(scancode);
+        send(RDP_SCANCODE_LCONTROL, false);
     }
 
     void click(UINT16 x, UINT16 y)
@@ -307,6 +310,17 @@ public:
     }
 
 private:
+    void send(UINT32 scancode, bool down)
+    {
+        rdpInput* input = m_instance->context->input;
+#if FREERDP_VERSION_MAJOR >= 3
+        // FreeRDP 3 asks whether the press is the key's auto-repeat: it is not.
+        freerdp_input_send_keyboard_event_ex(input, down ? TRUE : FALSE, FALSE, scancode);
+#else
+        freerdp_input_send_keyboard_event_ex(input, down ? TRUE : FALSE, scancode);
+#endif
+    }
+
     freerdp* m_instance;
     bool m_connected = false;
 };
@@ -337,7 +351,8 @@ std::string run(RemoteDesktop& desktop, const std::string& line)
         int width = 0;
         int height = 0;
         std::string png;
-        words >> x >> y >> width >> height >> png;
+        int zoom = 100;
+        words >> x >> y >> width >> height >> png >> zoom;
         const QRect area(x, y, width, height);
         if (command == "blank") {
             return printedOutput::isBlank(desktop.desktop().copy(area))
@@ -346,7 +361,9 @@ std::string run(RemoteDesktop& desktop, const std::string& line)
         }
         std::optional<const char*> problem;
         desktop.waitFor([&] {
-            problem = printedOutput::problem(desktop.desktop().copy(area));
+            const QImage shown = desktop.desktop().copy(area);
+            problem = zoom == 100 ? printedOutput::problem(shown)
+                                  : printedOutput::problemAtZoom(shown, zoom);
             return !problem;
         });
         if (!desktop.desktop().save(QString::fromStdString(png))) {
@@ -361,6 +378,8 @@ std::string run(RemoteDesktop& desktop, const std::string& line)
             desktop.key(RDP_SCANCODE_SPACE);
         } else if (name == "return") {
             desktop.key(RDP_SCANCODE_RETURN);
+        } else if (name == "ctrl+equal") {
+            desktop.keyWithControl(RDP_SCANCODE_OEM_PLUS);
         } else {
             return "unknown key " + name;
         }

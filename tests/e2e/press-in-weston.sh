@@ -69,17 +69,22 @@ program_pid=$!
 toplevel_pattern="View [0-9]+ \(role xdg_toplevel, PID $program_pid, [^)]*top-level window '([^']*)' of ([^,]*), [^)]*\):"
 geometry_pattern="position: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\)"
 opaque_pattern="\[opaque: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\)\]"
-window=
-for _ in $(seq 200); do
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    scene=$(WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null) || true
-    view=$(grep -A 2 -E "$toplevel_pattern" <<<"$scene") || true
-    if [[ -n $view ]]; then
-        window=$view
-        break
-    fi
-    sleep 0.1
-done
+# The program's window as weston's scene graph describes it, once it matches PATTERN too.
+find_window() {
+    local pattern=$1
+    window=
+    for _ in $(seq 200); do
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window appeared"
+        scene=$(WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null) || true
+        view=$(grep -A 2 -E "$toplevel_pattern" <<<"$scene") || true
+        if [[ -n $view && $view =~ $pattern ]]; then
+            window=$view
+            return
+        fi
+        sleep 0.1
+    done
+}
+find_window .
 [[ -n $window ]] || fail "no window of the program appeared on weston within 20 s"
 [[ $window =~ $toplevel_pattern ]] || fail "weston described the window unexpectedly: $window"
 title=${BASH_REMATCH[1]} app_id=${BASH_REMATCH[2]}
@@ -102,6 +107,26 @@ ask blank "$left" "$top" "$width" "$height"
 ask key space
 ask printed "$left" "$top" "$width" "$height" "$screenshot"
 
+# Zoomed by the keys to 150 %: the client area grows, and what was printed is drawn again there.
+ask key ctrl+equal
+ask key ctrl+equal
+zoomed=
+for _ in $(seq 100); do
+    find_window "$opaque_pattern"
+    [[ $window =~ $opaque_pattern ]]
+    left=${BASH_REMATCH[1]} top=${BASH_REMATCH[2]}
+    width=$((BASH_REMATCH[3] - left)) height=$((BASH_REMATCH[4] - top))
+    if [[ $width == 830 && $height == 525 ]]; then
+        zoomed=1
+        break
+    fi
+    sleep 0.1
+done
+[[ -n $zoomed ]] || fail "at 150 % the client area is ${width}x$height, not 830x525"
+[[ $window =~ $geometry_pattern ]] || fail "weston gave no position for the window: $window"
+window_top=${BASH_REMATCH[2]} window_right=${BASH_REMATCH[3]}
+ask printed "$left" "$top" "$width" "$height" "${screenshot%.png}-150.png" 150
+
 # Qt draws the close button 18 pixels wide, 8 from the title bar's right end, centred in its 30.
 ask click $((window_right - 20)) $((window_top + 15))
 status=0
@@ -114,4 +139,5 @@ program_pid=
 exec {to_probe}>&-
 wait "$probe_pid" || fail "the remote desktop session did not end cleanly"
 probe_pid=
-echo "pressed, printed and closed with status 0 under weston; screenshot: $screenshot"
+echo "pressed, printed, zoomed to 150 % and closed with status 0 under weston; screenshots:" \
+    "$screenshot, ${screenshot%.png}-150.png"
