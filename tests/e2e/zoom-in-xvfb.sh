@@ -3,7 +3,7 @@
 # prints at the zoomed size, read back from the screen; the zoom chosen is kept for the next start
 # under a private configuration folder, --zoom sets one start's zoom without keeping it, a broken
 # kept value gives 100 % and a warning, and a step too large for the screen gives the largest
-# that fits.
+# that fits, moved back inside where it would grow past the screen's edge.
 # Usage: zoom-in-xvfb.sh PROGRAM WINDOW-PROBE SCREENSHOT-FOLDER
 program=$1 probe=$2 screenshots=$3
 source "$(dirname "$0")/harness.sh"
@@ -108,6 +108,20 @@ wait_for_size 1106x700
 xdotool key --window "$window" ctrl+plus
 press_and_read 200 zoom-small-screen
 wait_for_size 1106x700
+close_program
+
+# A window that would grow past the screen's edge is moved back inside.
+start_program --zoom 100
+wait_for_window
+xdotool windowmove --sync "$window" 700 650
+xdotool key --window "$window" ctrl+plus
+wait_for_size 691x438
+for _ in $(seq 200); do
+    read -r x y < <(xdotool getwindowgeometry "$window" | awk -F '[ ,]+' '/Position:/ { print $3, $4 }')
+    ((x + 691 <= 1280 && y + 438 <= 1024)) && break
+    sleep 0.05
+done
+((x + 691 <= 1280 && y + 438 <= 1024)) || fail "zoomed at 700, 650 the window went to $x, $y, past the screen"
 close_program
 echo "zoomed by keys to 200 and 150 %, kept across restarts, --zoom 400 and 100 for one start," \
     "a broken kept value and an unwritable folder at 100 %, 200 % on a small screen;" \
