@@ -196,8 +196,11 @@ def run(site_folder, order, work, browser="chromium"):
         button = find_button(pyatspi, reader, browser)
         reader.pump_until(lambda: button.getState().contains(pyatspi.STATE_FOCUSED),
                           "the focus on the button")
-        # Whatever Orca says of the page as it finds it is said before the first press.
-        wait_until(lambda: any(TITLE in said for said in session.spoken()),
+        # Whatever Orca says of the page as it finds it is said before the first press: up to
+        # its word that the page has loaded (Firefox's window title, which Orca says first,
+        # holds the page's title too).
+        loaded = f"Finished loading {TITLE}"
+        wait_until(lambda: any(loaded in said for said in session.spoken()),
                    "Orca to find the page", seconds=DEADLINE_SECONDS, pump=session.orca_alive)
         time.sleep(1.0)
 
