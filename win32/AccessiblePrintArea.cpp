@@ -21,6 +21,26 @@ void setNumber(VARIANT* variant, long value)
     variant->lVal = value;
 }
 
+void clear(BSTR* text)
+{
+    *text = nullptr;
+}
+
+void clear(VARIANT* variant)
+{
+    VariantInit(variant);
+}
+
+void clear(IDispatch** object)
+{
+    *object = nullptr;
+}
+
+void clear(long* number)
+{
+    *number = 0;
+}
+
 } // namespace
 
 AccessiblePrintArea::AccessiblePrintArea(HWND window, const form::PrintedText& text)
@@ -40,11 +60,38 @@ long AccessiblePrintArea::addPress(std::u16string spoken, bool kept)
     return static_cast<long>(m_presses.size());
 }
 
+long AccessiblePrintArea::setStatus(std::u16string said)
+{
+    m_status = std::move(said);
+    return childCount();
+}
+
 void AccessiblePrintArea::disconnect()
 {
     m_window = nullptr;
     m_text = nullptr;
     m_presses.clear();
+    m_status.clear();
+}
+
+template <typename Result>
+HRESULT AccessiblePrintArea::opening(Result* result) const
+{
+    if (result == nullptr) {
+        return E_POINTER;
+    }
+    clear(result);
+    return m_window == nullptr ? disconnected : S_OK;
+}
+
+template <typename Result>
+HRESULT AccessiblePrintArea::opening(Result* result, const VARIANT& child, Child& found) const
+{
+    if (const HRESULT ready = opening(result); ready != S_OK) {
+        return ready;
+    }
+    found = childOf(child);
+    return found.kind == Kind::None ? E_INVALIDARG : S_OK;
 }
 
 std::vector<HWND> AccessiblePrintArea::controls() const
@@ -59,10 +106,11 @@ std::vector<HWND> AccessiblePrintArea::controls() const
 
 long AccessiblePrintArea::childCount() const
 {
-    return static_cast<long>(m_presses.size() + controls().size());
+    return static_cast<long>(m_presses.size() + controls().size() + (hasStatus() ? 1 : 0));
 }
 
-// Children 1 to n are the presses, in the order pressed; the window's controls follow.
+// Children 1 to n are the presses, in the order pressed; the window's controls follow, then the
+// status child.
 AccessiblePrintArea::Child AccessiblePrintArea::childOf(const VARIANT& child) const
 {
     if (child.vt != VT_I4) {
@@ -78,8 +126,12 @@ AccessiblePrintArea::Child AccessiblePrintArea::childOf(const VARIANT& child) co
     if (index < m_presses.size()) {
         return {Kind::Press, index};
     }
-    if (index - m_presses.size() < controls().size()) {
+    const std::size_t controlCount = controls().size();
+    if (index - m_presses.size() < controlCount) {
         return {Kind::Control, index - m_presses.size()};
+    }
+    if (hasStatus() && index == m_presses.size() + controlCount) {
+        return {Kind::Status, 0};
     }
     return {};
 }
@@ -143,12 +195,8 @@ HRESULT AccessiblePrintArea::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VAR
 
 HRESULT AccessiblePrintArea::get_accParent(IDispatch** parent)
 {
-    if (parent == nullptr) {
-        return E_POINTER;
-    }
-    *parent = nullptr;
-    if (m_window == nullptr) {
-        return disconnected;
+    if (const HRESULT opened = opening(parent); opened != S_OK) {
+        return opened;
     }
     return AccessibleObjectFromWindow(m_window, static_cast<DWORD>(OBJID_WINDOW),
                                       __uuidof(IDispatch), reinterpret_cast<void**>(parent));
@@ -156,11 +204,8 @@ HRESULT AccessiblePrintArea::get_accParent(IDispatch** parent)
 
 HRESULT AccessiblePrintArea::get_accChildCount(long* count)
 {
-    if (count == nullptr) {
-        return E_POINTER;
-    }
-    if (m_window == nullptr) {
-        return disconnected;
+    if (const HRESULT opened = opening(count); opened != S_OK) {
+        return opened;
     }
     *count = childCount();
     return S_OK;
@@ -168,18 +213,15 @@ HRESULT AccessiblePrintArea::get_accChildCount(long* count)
 
 HRESULT AccessiblePrintArea::get_accChild(VARIANT child, IDispatch** object)
 {
-    if (object == nullptr) {
-        return E_POINTER;
+    Child found;
+    if (const HRESULT opened = opening(object, child, found); opened != S_OK) {
+        return opened;
     }
-    *object = nullptr;
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    const Child found = childOf(child);
     switch (found.kind) {
     case Kind::Self:
     case Kind::Press:
-        // A press is a simple element: the parent answers for it.
+    case Kind::Status:
+        // A simple element: the parent answers for it.
         return S_FALSE;
     case Kind::Control:
         return AccessibleObjectFromWindow(controls()[found.index], static_cast<DWORD>(OBJID_WINDOW),
@@ -192,14 +234,10 @@ HRESULT AccessiblePrintArea::get_accChild(VARIANT child, IDispatch** object)
 
 HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
 {
-    if (name == nullptr) {
-        return E_POINTER;
+    Child found;
+    if (const HRESULT opened = opening(name, child, found); opened != S_OK) {
+        return opened;
     }
-    *name = nullptr;
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    const Child found = childOf(child);
     switch (found.kind) {
     case Kind::Self: {
         // Named as the system names a client area: by its window's caption.
@@ -214,6 +252,9 @@ HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
     case Kind::Press:
         *name = stringOf(m_presses[found.index]);
         return *name == nullptr ? E_OUTOFMEMORY : S_OK;
+    case Kind::Status:
+        *name = stringOf(m_status);
+        return *name == nullptr ? E_OUTOFMEMORY : S_OK;
     case Kind::Control:
     case Kind::None:
         break;
@@ -223,19 +264,16 @@ HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
 
 HRESULT AccessiblePrintArea::get_accValue(VARIANT child, BSTR* value)
 {
-    if (value == nullptr) {
-        return E_POINTER;
+    Child found;
+    if (const HRESULT opened = opening(value, child, found); opened != S_OK) {
+        return opened;
     }
-    *value = nullptr;
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    const Child found = childOf(child);
     switch (found.kind) {
     case Kind::Self:
         *value = stringOf(m_text->keptText());
         return *value == nullptr ? E_OUTOFMEMORY : S_OK;
     case Kind::Press:
+    case Kind::Status:
         return S_FALSE;
     case Kind::Control:
     case Kind::None:
@@ -246,30 +284,23 @@ HRESULT AccessiblePrintArea::get_accValue(VARIANT child, BSTR* value)
 
 HRESULT AccessiblePrintArea::get_accDescription(VARIANT child, BSTR* description)
 {
-    if (description == nullptr) {
-        return E_POINTER;
-    }
-    *description = nullptr;
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    return childOf(child).kind == Kind::None ? E_INVALIDARG : S_FALSE;
+    Child found;
+    const HRESULT opened = opening(description, child, found);
+    return opened == S_OK ? S_FALSE : opened;
 }
 
 HRESULT AccessiblePrintArea::get_accRole(VARIANT child, VARIANT* role)
 {
-    if (role == nullptr) {
-        return E_POINTER;
+    Child found;
+    if (const HRESULT opened = opening(role, child, found); opened != S_OK) {
+        return opened;
     }
-    VariantInit(role);
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    switch (childOf(child).kind) {
+    switch (found.kind) {
     case Kind::Self:
         setNumber(role, ROLE_SYSTEM_TEXT);
         return S_OK;
     case Kind::Press:
+    case Kind::Status:
         setNumber(role, ROLE_SYSTEM_STATICTEXT);
         return S_OK;
     case Kind::Control:
@@ -281,16 +312,14 @@ HRESULT AccessiblePrintArea::get_accRole(VARIANT child, VARIANT* role)
 
 HRESULT AccessiblePrintArea::get_accState(VARIANT child, VARIANT* state)
 {
-    if (state == nullptr) {
-        return E_POINTER;
+    Child found;
+    if (const HRESULT opened = opening(state, child, found); opened != S_OK) {
+        return opened;
     }
-    VariantInit(state);
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    switch (childOf(child).kind) {
+    switch (found.kind) {
     case Kind::Self:
     case Kind::Press:
+    case Kind::Status:
         setNumber(state, STATE_SYSTEM_READONLY);
         return S_OK;
     case Kind::Control:
@@ -323,21 +352,15 @@ HRESULT AccessiblePrintArea::get_accKeyboardShortcut(VARIANT child, BSTR* shortc
 
 HRESULT AccessiblePrintArea::get_accFocus(VARIANT* focused)
 {
-    if (focused == nullptr) {
-        return E_POINTER;
-    }
     // The focus is always on a control, never on the text.
-    VariantInit(focused);
-    return m_window == nullptr ? disconnected : S_FALSE;
+    const HRESULT opened = opening(focused);
+    return opened == S_OK ? S_FALSE : opened;
 }
 
 HRESULT AccessiblePrintArea::get_accSelection(VARIANT* selected)
 {
-    if (selected == nullptr) {
-        return E_POINTER;
-    }
-    VariantInit(selected);
-    return m_window == nullptr ? disconnected : S_FALSE;
+    const HRESULT opened = opening(selected);
+    return opened == S_OK ? S_FALSE : opened;
 }
 
 HRESULT AccessiblePrintArea::get_accDefaultAction(VARIANT child, BSTR* action)
@@ -353,18 +376,19 @@ HRESULT AccessiblePrintArea::accSelect(long, VARIANT)
 HRESULT AccessiblePrintArea::accLocation(long* left, long* top, long* width, long* height,
                                          VARIANT child)
 {
-    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) {
+    if (top == nullptr || width == nullptr || height == nullptr) {
         return E_POINTER;
     }
-    *left = *top = *width = *height = 0;
-    if (m_window == nullptr) {
-        return disconnected;
+    *top = *width = *height = 0;
+    Child found;
+    if (const HRESULT opened = opening(left, child, found); opened != S_OK) {
+        return opened;
     }
-    const Kind kind = childOf(child).kind;
-    if (kind != Kind::Self && kind != Kind::Press) {
+    if (found.kind == Kind::Control) {
         return E_INVALIDARG;
     }
-    // The text, and each press's lines in it, lie in the client area.
+    // The text, each press's lines in it and what the window says of itself lie in the client
+    // area, which grows with the zoom as everything in it does.
     RECT client{};
     GetClientRect(m_window, &client);
     MapWindowPoints(m_window, nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -377,16 +401,9 @@ HRESULT AccessiblePrintArea::accLocation(long* left, long* top, long* width, lon
 
 HRESULT AccessiblePrintArea::accNavigate(long direction, VARIANT start, VARIANT* end)
 {
-    if (end == nullptr) {
-        return E_POINTER;
-    }
-    VariantInit(end);
-    if (m_window == nullptr) {
-        return disconnected;
-    }
-    const Child from = childOf(start);
-    if (from.kind == Kind::None) {
-        return E_INVALIDARG;
+    Child from;
+    if (const HRESULT opened = opening(end, start, from); opened != S_OK) {
+        return opened;
     }
     const long count = childCount();
     long target = 0;
@@ -420,12 +437,8 @@ HRESULT AccessiblePrintArea::accNavigate(long direction, VARIANT start, VARIANT*
 
 HRESULT AccessiblePrintArea::accHitTest(long x, long y, VARIANT* child)
 {
-    if (child == nullptr) {
-        return E_POINTER;
-    }
-    VariantInit(child);
-    if (m_window == nullptr) {
-        return disconnected;
+    if (const HRESULT opened = opening(child); opened != S_OK) {
+        return opened;
     }
     POINT point{x, y};
     ScreenToClient(m_window, &point);

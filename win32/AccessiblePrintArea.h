@@ -13,9 +13,10 @@ namespace win32 {
 
 // The client area as a screen reader finds it through MSAA: one read-only text object whose
 // value is everything printed, line by line as on screen, with one child for each press, named
-// with what that press says to a listener, and then the window's own controls (the button stays
-// the system's BUTTON object, reached as a child window). A reader's review cursor walks the
-// value; a live-region change names a press's child.
+// with what that press says to a listener, then the window's own controls (the button stays
+// the system's BUTTON object, reached as a child window), and last, once the window has said
+// something of itself (its zoom), a status child named with that. A reader's review cursor walks
+// the value; a live-region change names a press's child or the status child.
 //
 // It is the client area's object rather than a child window's, because the printed text is
 // drawn in the client area itself, and so the object's place on screen is the text's own.
@@ -33,6 +34,10 @@ public:
     // Adds a press's child, or replaces the latest one when neither it nor this press printed
     // anything that is kept; returns the child's id.
     long addPress(std::u16string spoken, bool kept);
+    // Names the status child, made at the first call, and returns its id: the last child's,
+    // after the presses and the controls, so that a press's id never changes.
+    long setStatus(std::u16string said);
+    [[nodiscard]] const std::u16string& status() const { return m_status; }
     // The window is gone: every call from now on fails as disconnected.
     void disconnect();
 
@@ -75,7 +80,7 @@ public:
 private:
     ~AccessiblePrintArea() = default;
 
-    enum class Kind { Self, Press, Control, None };
+    enum class Kind { Self, Press, Control, Status, None };
     struct Child {
         Kind kind = Kind::None;
         std::size_t index = 0; // of the press, or of the child window
@@ -83,12 +88,20 @@ private:
     [[nodiscard]] Child childOf(const VARIANT& child) const;
     [[nodiscard]] std::vector<HWND> controls() const;
     [[nodiscard]] long childCount() const;
+    [[nodiscard]] bool hasStatus() const { return !m_status.empty(); }
+    // How every call begins: `result` cleared, the window still there; S_OK when the call can go
+    // on, and then, with a child, which child it is.
+    template <typename Result>
+    [[nodiscard]] HRESULT opening(Result* result) const;
+    template <typename Result>
+    [[nodiscard]] HRESULT opening(Result* result, const VARIANT& child, Child& found) const;
 
     LONG m_references = 1;
     HWND m_window;
     const form::PrintedText* m_text;
     std::vector<std::u16string> m_presses;
     bool m_latestKept = true;
+    std::u16string m_status;
 };
 
 } // namespace win32

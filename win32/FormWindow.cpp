@@ -7,11 +7,13 @@
 #include "Resources.h"
 #include "WideText.h"
 #include "WindowDefaults.h"
+#include "ZoomSetting.h"
 #include "form/ExitStatus.h"
 #include "runtime/RuntimeError.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -73,10 +75,11 @@ FormWindow::OleApartment::~OleApartment()
 }
 
 FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& description,
-                       const form::ClickHandlers& handlers)
+                       const form::ClickHandlers& handlers, WindowZoom zoom)
     : m_description(description.window)
     , m_fonts(dpi::ofSystem())
     , m_printArea(m_fonts, defaults::points, defaults::textColor)
+    , m_remembered(zoom.remembered)
     , m_background(CreateSolidBrush(defaults::backgroundColor.value))
 {
     for (const form::ButtonDescription& buttonDescription : description.buttons) {
@@ -86,6 +89,7 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
 
     m_printArea.surface().attachSpeech(&m_speech);
 
+    m_monitorDpi = dpi::ofSystem();
     registerWindowClass(instance, windowProcedure);
     // Sized once it is there: only then does it know its monitor, and so its DPI.
     const std::wstring caption = wide(m_description.caption);
@@ -118,7 +122,10 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
     if (!m_buttons.empty()) {
         m_focusTarget = m_buttons.front().handle;
     }
-    m_fonts.setDpi(dpi::ofWindow(m_window));
+    m_monitorDpi = dpi::ofWindow(m_window);
+    m_zoom = form::zoom::largestFitting(
+        zoom.wanted, [this](int percent) { return fits(designedClient(percent)); });
+    m_fonts.setDpi(zoomedDpi(m_zoom));
     layOut();
 }
 
@@ -137,12 +144,50 @@ FormWindow::~FormWindow()
     }
 }
 
+UINT FormWindow::zoomedDpi(int percent) const
+{
+    return static_cast<UINT>(form::zoom::scaled(static_cast<int>(m_monitorDpi), percent));
+}
+
+SIZE FormWindow::designedClient(int percent) const
+{
+    const UINT dotsPerInch = zoomedDpi(percent);
+    return {dpi::pixelsFromTwips(m_description.clientWidth, dotsPerInch),
+            dpi::pixelsFromTwips(m_description.clientHeight, dotsPerInch)};
+}
+
+SIZE FormWindow::clientAt(int percent) const
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    const SIZE designedNow = designedClient(m_zoom);
+    const SIZE designed = designedClient(percent);
+    return {client.right == designedNow.cx ? designed.cx : MulDiv(client.right, percent, m_zoom),
+            client.bottom == designedNow.cy ? designed.cy : MulDiv(client.bottom, percent, m_zoom)};
+}
+
+RECT FormWindow::workArea() const
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+bool FormWindow::fits(SIZE client) const
+{
+    const RECT frame = frameFor(client.cx, client.cy, m_monitorDpi);
+    const RECT work = workArea();
+    return frame.right - frame.left <= work.right - work.left &&
+           frame.bottom - frame.top <= work.bottom - work.top;
+}
+
 void FormWindow::layOut()
 {
     const UINT dotsPerInch = m_fonts.dpi();
     const RECT frame =
         frameFor(dpi::pixelsFromTwips(m_description.clientWidth, dotsPerInch),
-                 dpi::pixelsFromTwips(m_description.clientHeight, dotsPerInch), dotsPerInch);
+                 dpi::pixelsFromTwips(m_description.clientHeight, dotsPerInch), m_monitorDpi);
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     int left = 0;
     int top = 0;
@@ -197,6 +242,115 @@ FormWindow::Button* FormWindow::buttonOf(HWND child)
     return found == m_buttons.end() ? nullptr : &*found;
 }
 
+std::optional<FormWindow::ZoomStep> FormWindow::zoomStepOf(const MSG& message)
+{
+    // Alt with Ctrl is AltGr, which types characters; Shift may be held for "+" itself.
+    if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) {
+        return std::nullopt;
+    }
+    switch (message.wParam) {
+    case VK_OEM_PLUS: // "=" and "+", one key
+    case VK_ADD:
+        return ZoomStep::Larger;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT:
+        return ZoomStep::Smaller;
+    case '0':
+    case VK_NUMPAD0:
+        return ZoomStep::Normal;
+    default:
+        return std::nullopt;
+    }
+}
+
+void FormWindow::stepZoom(ZoomStep step, bool again)
+{
+    using form::zoom::Refusal;
+    std::optional<int> next;
+    std::optional<Refusal> refusal;
+    switch (step) {
+    case ZoomStep::Larger:
+        next = form::zoom::stepAbove(m_zoom);
+        if (!next) {
+            refusal = Refusal::largest;
+        } else if (!fits(clientAt(*next))) {
+            refusal = Refusal::doesNotFit;
+        }
+        break;
+    case ZoomStep::Smaller:
+        next = form::zoom::stepBelow(m_zoom);
+        if (!next) {
+            refusal = Refusal::smallest;
+        }
+        break;
+    case ZoomStep::Normal:
+        next = form::zoom::normal;
+        break;
+    }
+    if (refusal) {
+        m_wheelTurned = 0;
+        announceZoom(form::zoom::refusalText(m_zoom, *refusal), again);
+        return;
+    }
+    if (*next != m_zoom) {
+        applyZoom(*next);
+    }
+    announceZoom(form::zoom::announcement(m_zoom), false);
+}
+
+void FormWindow::turnWheel(int delta)
+{
+    // A turn the other way starts afresh, as does one after a refusal.
+    if ((delta > 0) != (m_wheelTurned > 0)) {
+        m_wheelTurned = 0;
+    }
+    const bool again = m_wheelTurned != 0;
+    m_wheelTurned += delta;
+    bool first = !again;
+    while (m_wheelTurned >= WHEEL_DELTA || m_wheelTurned <= -WHEEL_DELTA) {
+        const bool larger = m_wheelTurned > 0;
+        m_wheelTurned -= larger ? WHEEL_DELTA : -WHEEL_DELTA;
+        stepZoom(larger ? ZoomStep::Larger : ZoomStep::Smaller, !first);
+        first = false;
+    }
+}
+
+void FormWindow::applyZoom(int percent)
+{
+    const SIZE client = clientAt(percent);
+    m_zoom = percent;
+    m_fonts.setDpi(zoomedDpi(percent));
+    // A maximized or minimized window keeps its size: only what is in it is zoomed.
+    if (!IsZoomed(m_window) && !IsIconic(m_window)) {
+        const RECT frame = frameFor(client.cx, client.cy, m_monitorDpi);
+        const int width = frame.right - frame.left;
+        const int height = frame.bottom - frame.top;
+        RECT outer{};
+        GetWindowRect(m_window, &outer);
+        // From its top left corner, unless that leaves part of it off the work area.
+        const RECT work = workArea();
+        const LONG left = std::max(work.left, std::min<LONG>(outer.left, work.right - width));
+        const LONG top = std::max(work.top, std::min<LONG>(outer.top, work.bottom - height));
+        SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    placeButtons();
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (m_remembered != nullptr) {
+        m_remembered->store(percent);
+    }
+}
+
+void FormWindow::announceZoom(std::u16string words, bool again)
+{
+    if (again && m_accessible->status() == words) {
+        return;
+    }
+    // A magnifier or a reader that looks at the screen finds the window at its new size.
+    UpdateWindow(m_window);
+    const long child = m_accessible->setStatus(words);
+    m_announcer->announce(child, words, PressAnnouncer::Kind::Zoom);
+}
+
 void FormWindow::dispatch(MSG& message)
 {
     // Ctrl+Q closes the window as its close box does, as the program does on Linux.
@@ -205,12 +359,26 @@ void FormWindow::dispatch(MSG& message)
         PostMessageW(m_window, WM_CLOSE, 0, 0);
         return;
     }
+    // Whichever control has the focus: zooming is the window's.
+    if (m_window != nullptr) {
+        if (const std::optional<ZoomStep> step = zoomStepOf(message)) {
+            const bool held = (message.lParam & (LPARAM{1} << 30)) != 0;
+            stepZoom(*step, held);
+            rethrowEscaped();
+            return;
+        }
+    }
     // The dialog manager's keyboard handling: Tab moves the focus, Space presses the focused
     // button and Enter presses it too, as the default button of the moment.
     if (m_window == nullptr || !IsDialogMessageW(m_window, &message)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    rethrowEscaped();
+}
+
+void FormWindow::rethrowEscaped()
+{
     if (m_escaped) {
         std::rethrow_exception(std::exchange(m_escaped, nullptr));
     }
@@ -326,17 +494,26 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
             SetFocus(m_focusTarget);
         }
         return 0;
+    case WM_MOUSEWHEEL:
+        // Turned over the button too: a child passes the wheel on to its parent.
+        if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) {
+            turnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
+        }
+        break;
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         const RECT tallest = frameFor(
-            0, dpi::pixelsFromStandard(form::tallestClientHeight, m_fonts.dpi()), m_fonts.dpi());
+            0, dpi::pixelsFromStandard(form::tallestClientHeight, m_fonts.dpi()), m_monitorDpi);
         limits->ptMaxTrackSize.y =
             std::min<LONG>(limits->ptMaxTrackSize.y, tallest.bottom - tallest.top);
         limits->ptMaxSize.y = std::min<LONG>(limits->ptMaxSize.y, tallest.bottom - tallest.top);
         return 0;
     }
     case WM_DPICHANGED: {
-        m_fonts.setDpi(HIWORD(wParam));
+        // The suggested size is the window's own, scaled by the monitors' ratio: zoomed still.
+        m_monitorDpi = HIWORD(wParam);
+        m_fonts.setDpi(zoomedDpi(m_zoom));
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(m_window, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
@@ -438,10 +615,35 @@ void FormWindow::report(const runtime::RuntimeError& error)
 }
 
 int runProgram(HINSTANCE instance, int showCommand, std::string_view description,
-               const form::ClickHandlers& handlers)
+               const form::ClickHandlers& handlers, const std::vector<std::wstring>& arguments,
+               const RememberedZoom& remembered)
 {
+    const ZoomArgument asked = zoomArgument(arguments);
+    if (!asked.problem.empty()) {
+        reportError(nullptr, defaults::programName, asked.problem);
+        return form::exitStatus::badArgument;
+    }
+    WindowZoom zoom{form::zoom::normal, &remembered};
+    if (asked.percent) {
+        zoom.wanted = *asked.percent;
+    } else {
+        const RememberedZoom::Read kept = remembered.read();
+        if (!kept.problem.empty()) {
+            // Said, but no reason to keep the pupil from the program.
+            std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, kept.problem.c_str());
+            std::fflush(stderr);
+        }
+        zoom.wanted = kept.percent.value_or(form::zoom::normal);
+    }
     try {
-        FormWindow window(instance, form::parseFormDescription(description), handlers);
+        FormWindow window(instance, form::parseFormDescription(description), handlers, zoom);
+        if (window.zoom() != zoom.wanted) {
+            std::fprintf(
+                stderr,
+                "%s: в масштабе %d %% окно не поместится на экране, оно открыто в масштабе %d %%\n",
+                defaults::programNameUtf8, zoom.wanted, window.zoom());
+            std::fflush(stderr);
+        }
         window.show(showCommand);
         return window.run();
     } catch (const std::runtime_error& error) {

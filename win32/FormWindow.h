@@ -6,11 +6,14 @@
 #include "form/ClickHandlers.h"
 #include "form/FormDescription.h"
 #include "form/PressSpeech.h"
+#include "form/Zoom.h"
 
 #include <windows.h>
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +24,13 @@ class RuntimeError;
 namespace win32 {
 
 class AccessiblePrintArea;
+class RememberedZoom;
+
+// How large a window opens, and where a zoom chosen with the keys is kept (nowhere without one).
+struct WindowZoom {
+    int wanted = form::zoom::normal;
+    const RememberedZoom* remembered = nullptr;
+};
 
 // A top-level window built from its stored description, on the Win32 API: its client area is a
 // print surface, and each button's click runs the procedure the description binds it to, to the
@@ -32,6 +42,13 @@ class AccessiblePrintArea;
 // text is drawn only from what the print surface keeps, whenever the window system asks for the
 // client area to be painted. It has no menu, no timer and no thread of its own.
 //
+// It zooms in the steps of form/Zoom: Ctrl with Plus, Minus or 0 (the main keys or the keypad's),
+// or Ctrl with the mouse wheel. A zoom is a DPI of its own, the monitor's times the step, so
+// that everything laid out in twips and everything printed grows with it, drawn from the face at
+// the new size; only the frame stays the monitor's. The window grows or shrinks from its top left
+// corner, and a step whose window would not fit the monitor's work area is not taken. Each zoom,
+// or why none was taken, is said to a screen reader.
+//
 // Screen readers find the printed text as the client area's accessible object, and hear each
 // press in words once it is painted (see AccessiblePrintArea and PressAnnouncer); its thread is
 // an OLE apartment for as long as the window lives, since they reach that object through COM.
@@ -40,7 +57,7 @@ public:
     // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
     // that is not in handlers, and std::runtime_error when the system makes no window.
     FormWindow(HINSTANCE instance, const form::FormDescription& description,
-               const form::ClickHandlers& handlers);
+               const form::ClickHandlers& handlers, WindowZoom zoom = {});
     ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -59,6 +76,8 @@ public:
     [[nodiscard]] HWND button(std::string_view name) const;
     [[nodiscard]] form::PrintedText& printSurface() { return m_printArea.surface(); }
     [[nodiscard]] bool closed() const { return m_window == nullptr; }
+    // In per cent, a step of form/Zoom.
+    [[nodiscard]] int zoom() const { return m_zoom; }
 
 private:
     // OLE on this thread from before the window is made until after it is gone.
@@ -85,6 +104,24 @@ private:
                                             LPARAM lParam);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void dispatch(MSG& message);
+    void rethrowEscaped();
+
+    enum class ZoomStep { Larger, Smaller, Normal };
+    // Whether a key going down is a zoom key, and which.
+    [[nodiscard]] static std::optional<ZoomStep> zoomStepOf(const MSG& message);
+    // `again`: the key held down or the wheel turned on, so a refusal already said is not said
+    // once more.
+    void stepZoom(ZoomStep step, bool again);
+    void turnWheel(int delta);
+    void applyZoom(int percent);
+    void announceZoom(std::u16string words, bool again);
+    [[nodiscard]] UINT zoomedDpi(int percent) const;
+    // The client area as the description lays it out at a zoom, and as the window's present one
+    // becomes at another zoom: the description's where the user left it so, else in proportion.
+    [[nodiscard]] SIZE designedClient(int percent) const;
+    [[nodiscard]] SIZE clientAt(int percent) const;
+    [[nodiscard]] RECT workArea() const;
+    [[nodiscard]] bool fits(SIZE client) const;
 
     void layOut();
     void placeButtons();
@@ -107,6 +144,10 @@ private:
     std::vector<Button> m_buttons;
     HWND m_window = nullptr;
     HWND m_focusTarget = nullptr;
+    UINT m_monitorDpi = 0;
+    int m_zoom = form::zoom::normal;
+    int m_wheelTurned = 0; // towards the next zoom step, in the wheel's units
+    const RememberedZoom* m_remembered = nullptr;
     HBRUSH m_background = nullptr;
     int m_exitStatus = 0;
     // An exception other than a run-time error may not unwind through the window system's
@@ -115,8 +156,11 @@ private:
 };
 
 // Starts the program from its window description: builds the window, shows it and runs the
-// event loop until the window is closed. Returns the exit status.
+// event loop until the window is closed. `arguments` may ask for a zoom (see ZoomSetting.h);
+// otherwise the window opens at the zoom `remembered` keeps, where it goes on keeping it.
+// Returns the exit status.
 int runProgram(HINSTANCE instance, int showCommand, std::string_view description,
-               const form::ClickHandlers& handlers);
+               const form::ClickHandlers& handlers, const std::vector<std::wstring>& arguments,
+               const RememberedZoom& remembered);
 
 } // namespace win32

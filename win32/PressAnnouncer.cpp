@@ -159,7 +159,7 @@ bool PressAnnouncer::nvdaRunning()
     return FindWindowW(L"wxWindowClassNR", L"NVDA") != nullptr;
 }
 
-void PressAnnouncer::announce(long child, std::u16string_view words)
+void PressAnnouncer::announce(long child, std::u16string_view words, Kind kind)
 {
     if (words.empty()) {
         return;
@@ -172,20 +172,29 @@ void PressAnnouncer::announce(long child, std::u16string_view words)
         lookUpUiAutomation();
     }
     if (canNotify()) {
-        notify(words);
+        notify(words, kind);
     }
 }
 
-void PressAnnouncer::notify(std::u16string_view words)
+void PressAnnouncer::notify(std::u16string_view words, Kind kind)
 {
+    const wchar_t* activityName = L"array-elements.press";
+    int processing = notificationProcessingAll;
+    switch (kind) {
+    case Kind::Press:
+        break;
+    case Kind::Zoom:
+        activityName = L"array-elements.zoom";
+        processing = notificationProcessingMostRecent;
+        break;
+    }
     BSTR said = stringOf(words);
-    BSTR activity = SysAllocString(L"array-elements.press");
+    BSTR activity = SysAllocString(activityName);
     if (said != nullptr && activity != nullptr) {
         auto* source =
             new NotificationSource(m_window, m_uiAutomation.hostProvider, stringOf(words));
         m_uiAutomation.raiseNotification(static_cast<IRawElementProviderSimple*>(source),
-                                         notificationActionCompleted, notificationProcessingAll,
-                                         said, activity);
+                                         notificationActionCompleted, processing, said, activity);
         source->Release();
     }
     SysFreeString(said);

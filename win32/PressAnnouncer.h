@@ -8,7 +8,8 @@
 namespace win32 {
 
 // Tells the screen readers what a press printed, once, in words, without moving the focus off
-// the button. Two routes reach the readers, and each reader should hear a press only once:
+// the button; and the window's zoom the same way. Two routes reach the readers, and each reader
+// should hear a press only once:
 //
 // - an MSAA live-region change (EVENT_OBJECT_LIVEREGIONCHANGED) for the client area's press
 //   child, whose name is the press's words. NVDA speaks a live-region change by the object's
@@ -37,6 +38,11 @@ public:
     // pupil took has completed, and every press is said in turn, none dropped for a later one.
     static constexpr int notificationActionCompleted = 2;
     static constexpr int notificationProcessingAll = 2;
+    // A zoom key pressed again before the reader is done needs only the zoom it came to said.
+    static constexpr int notificationProcessingMostRecent = 3;
+
+    // What is said: a press's words, every one in turn, or the window's new zoom, the latest.
+    enum class Kind { Press, Zoom };
 
     // With the system's UI Automation, if it has notifications: looked up at the first press
     // that needs it, so that a start-up never pays for loading it.
@@ -48,7 +54,7 @@ public:
     PressAnnouncer& operator=(const PressAnnouncer&) = delete;
 
     // `child` is the client area's child whose name is `words`.
-    void announce(long child, std::u16string_view words);
+    void announce(long child, std::u16string_view words, Kind kind = Kind::Press);
 
     // Whether UI Automation notifications can be raised, as far as looked up yet.
     [[nodiscard]] bool canNotify() const
@@ -61,7 +67,7 @@ public:
 
 private:
     void lookUpUiAutomation();
-    void notify(std::u16string_view words);
+    void notify(std::u16string_view words, Kind kind);
 
     HWND m_window;
     bool m_lookedUp = false;

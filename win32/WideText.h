@@ -9,5 +9,6 @@ namespace win32 {
 [[nodiscard]] std::wstring wide(std::u16string_view text);
 // The run-time error reports and the description's messages are UTF-8.
 [[nodiscard]] std::wstring wideFromUtf8(std::string_view text);
+[[nodiscard]] std::string utf8FromWide(std::wstring_view text);
 
 } // namespace win32

@@ -1,4 +1,5 @@
 #include "FormWindow.h"
+#include "ZoomSetting.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ClickHandlers.h"
 #include "form/StoredDescription.h"
@@ -15,5 +16,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
              exercise::RunArrayExercise(surface, random);
          }},
     };
-    return win32::runProgram(instance, showCommand, form::storedDescription(), handlers);
+    const win32::RememberedZoom remembered;
+    return win32::runProgram(instance, showCommand, form::storedDescription(), handlers,
+                             win32::programArguments(), remembered);
 }

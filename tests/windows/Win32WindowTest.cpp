@@ -8,6 +8,7 @@
 #include "RecordingSurface.h"
 #include "TableRow.h"
 #include "WindowDefaults.h"
+#include "ZoomSetting.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
 #include "form/StoredDescription.h"
@@ -66,7 +67,12 @@ int scaled(int pixelsAt96, UINT dpi)
 class Capture {
 public:
     explicit Capture(HWND window)
-        : m_dpi(GetDpiForWindow(window))
+        : Capture(window, GetDpiForWindow(window))
+    {
+    }
+    // A zoomed window lays itself out at a DPI of its own, the monitor's times the zoom.
+    Capture(HWND window, UINT dpi)
+        : m_dpi(dpi)
     {
         UpdateWindow(window);
         RECT client{};
@@ -211,7 +217,8 @@ class Win32WindowTest : public testing::Test {
 protected:
     // A fresh window from the stored description whose button runs the exercise on `values`.
     void makeWindow(const std::vector<float>& values,
-                    std::string description = std::string(form::storedDescription()))
+                    std::string description = std::string(form::storedDescription()),
+                    win32::WindowZoom zoom = {})
     {
         m_random = std::make_unique<FixedRandomSource>(values);
         const form::ClickHandlers handlers = {
@@ -219,7 +226,7 @@ protected:
                  exercise::RunArrayExercise(surface, *random);
              }}};
         m_window = std::make_unique<win32::FormWindow>(
-            GetModuleHandleW(nullptr), form::parseFormDescription(description), handlers);
+            GetModuleHandleW(nullptr), form::parseFormDescription(description), handlers, zoom);
         m_window->show(SW_SHOWNORMAL);
         m_window->processPendingMessages();
     }
@@ -232,11 +239,23 @@ protected:
         m_window->processPendingMessages();
     }
 
-    void key(WPARAM virtualKey)
+    // `held`: as the key's repeat while it is held down.
+    void key(WPARAM virtualKey, bool held = false)
     {
-        PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, 1);
+        PostMessageW(GetFocus(), WM_KEYDOWN, virtualKey, held ? 1 | (1U << 30) : 1);
         PostMessageW(GetFocus(), WM_KEYUP, virtualKey, 1 | (1U << 30) | (1U << 31));
         m_window->processPendingMessages();
+    }
+
+    void controlKey(WPARAM virtualKey, bool held = false)
+    {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        key(virtualKey, held);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
     }
 
     [[nodiscard]] int lineHeight(int linesPrinted) const
@@ -336,6 +355,9 @@ TEST(ButtonFaceTest, showsPressAndFocus)
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
 }
+
+// Where the tests keep a zoom: not the program's own key, which the end-to-end tests read.
+constexpr const wchar_t* testZoomKey = L"Software\\array-elements-tests";
 
 struct PressCase : testing_support::TableRow {
     WPARAM key; // 0: the mouse
@@ -525,13 +547,7 @@ TEST_F(Win32WindowTest, closingTheWindowEndsTheProgramWithStatusZero)
 TEST_F(Win32WindowTest, ctrlQClosesTheWindowAsClosingItDoes)
 {
     makeWindow({});
-    BYTE keys[256]{};
-    ASSERT_TRUE(GetKeyboardState(keys));
-    keys[VK_CONTROL] = 0x80;
-    ASSERT_TRUE(SetKeyboardState(keys));
-    key('Q');
-    keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
+    controlKey('Q');
     EXPECT_TRUE(m_window->closed());
     EXPECT_EQ(m_window->run(), form::exitStatus::closed);
     EXPECT_EQ(m_random->reseeds, 0);
@@ -540,8 +556,9 @@ TEST_F(Win32WindowTest, ctrlQClosesTheWindowAsClosingItDoes)
 TEST(Win32StartUpTest, aDamagedDescriptionStopsStartUpWithAMessage)
 {
     MessageBoxCloser::arm(nullptr);
-    const int status =
-        win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, "[Form1]\nkind = window\n", {});
+    const win32::RememberedZoom remembered(testZoomKey);
+    const int status = win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL,
+                                         "[Form1]\nkind = window\n", {}, {}, remembered);
     EXPECT_EQ(status, form::exitStatus::startUpFailed);
     EXPECT_NE(MessageBoxCloser::text.find(L"нет атрибута «caption»"), std::wstring::npos);
     EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
@@ -858,6 +875,8 @@ private:
 struct AnnouncementCase : testing_support::TableRow {
     bool nvdaRunning = false;
     std::size_t notifications = 0;
+    win32::PressAnnouncer::Kind kind = win32::PressAnnouncer::Kind::Press;
+    int processing = win32::PressAnnouncer::notificationProcessingAll;
 };
 
 class AnnouncementTest : public testing::TestWithParam<AnnouncementCase> {};
@@ -879,7 +898,7 @@ TEST_P(AnnouncementTest, raisesOneLiveRegionChangeAndANotificationUnlessNvdaHear
         window, {NotificationRecorder::raise, NotificationRecorder::hostProvider});
     ASSERT_TRUE(announcer.canNotify());
 
-    announcer.announce(3, u"Сумма всех элементов = 64.");
+    announcer.announce(3, u"Сумма всех элементов = 64.", GetParam().kind);
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         DispatchMessageW(&message);
@@ -895,14 +914,440 @@ TEST_P(AnnouncementTest, raisesOneLiveRegionChangeAndANotificationUnlessNvdaHear
         EXPECT_EQ(notification.sourceName, notification.words);
         EXPECT_EQ(notification.host, window) << "the source is not hosted by the window";
         EXPECT_EQ(notification.kind, win32::PressAnnouncer::notificationActionCompleted);
-        EXPECT_EQ(notification.processing, win32::PressAnnouncer::notificationProcessingAll);
+        EXPECT_EQ(notification.processing, GetParam().processing);
     }
     DestroyWindow(window);
 }
 
-INSTANTIATE_TEST_SUITE_P(PressAnnouncer, AnnouncementTest,
-                         testing::Values(AnnouncementCase{{"withoutNvda"}, false, 1},
-                                         AnnouncementCase{{"withNvda"}, true, 0}),
-                         testing_support::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    PressAnnouncer, AnnouncementTest,
+    testing::Values(AnnouncementCase{{"withoutNvda"}, false, 1},
+                    AnnouncementCase{{"withNvda"}, true, 0},
+                    // Only the zoom the keys came to, not each on the way.
+                    AnnouncementCase{{"zoomWithoutNvda"},
+                                     false,
+                                     1,
+                                     win32::PressAnnouncer::Kind::Zoom,
+                                     win32::PressAnnouncer::notificationProcessingMostRecent},
+                    AnnouncementCase{{"zoomWithNvda"},
+                                     true,
+                                     0,
+                                     win32::PressAnnouncer::Kind::Zoom,
+                                     win32::PressAnnouncer::notificationProcessingMostRecent}),
+    testing_support::rowName);
+
+// ---- Zoom -------------------------------------------------------------------------------------
+
+// The DPI a window at this zoom lays itself out at.
+UINT zoomedDpi(HWND window, int percent)
+{
+    return static_cast<UINT>(MulDiv(static_cast<int>(GetDpiForWindow(window)), percent, 100));
+}
+
+// The client area and the button where the description puts them at this DPI.
+void expectLaidOutAt(HWND window, HWND button, UINT dpi)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, scaled(553, dpi));
+    EXPECT_EQ(client.bottom, scaled(350, dpi));
+    const RECT place = clientRectOf(button);
+    EXPECT_EQ(place.left, scaled(416, dpi));
+    EXPECT_EQ(place.top, scaled(304, dpi));
+    EXPECT_EQ(place.right - place.left, scaled(121, dpi));
+    EXPECT_EQ(place.bottom - place.top, scaled(33, dpi));
+}
+
+struct ZoomKeysCase : testing_support::TableRow {
+    std::vector<WPARAM> keys; // each with Ctrl
+    int zoom;
+};
+
+class ZoomKeysTest : public Win32WindowTest, public testing::WithParamInterface<ZoomKeysCase> {};
+
+// Whichever key of a pair, with the focus on the button: the window and everything in it
+// take the new size, the focus stays, and Space still presses.
+TEST_P(ZoomKeysTest, stepTheWholeWindowWithTheFocusOnTheButton)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    ASSERT_EQ(GetFocus(), command1());
+    for (const WPARAM virtualKey : GetParam().keys) {
+        controlKey(virtualKey);
+    }
+    EXPECT_EQ(m_window->zoom(), GetParam().zoom);
+    expectLaidOutAt(m_window->handle(), command1(), zoomedDpi(m_window->handle(), GetParam().zoom));
+    EXPECT_EQ(GetFocus(), command1());
+    key(VK_SPACE);
+    EXPECT_EQ(m_random->reseeds, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomKeysTest,
+    testing::Values(ZoomKeysCase{{"plusOrEquals"}, {VK_OEM_PLUS}, 125},
+                    ZoomKeysCase{{"keypadPlus"}, {VK_ADD}, 125},
+                    ZoomKeysCase{{"minusBack"}, {VK_OEM_PLUS, VK_OEM_MINUS}, 100},
+                    ZoomKeysCase{{"keypadMinusBack"}, {VK_ADD, VK_SUBTRACT}, 100},
+                    ZoomKeysCase{{"noneBelowTheSmallest"}, {VK_OEM_MINUS}, 100},
+                    ZoomKeysCase{{"zeroToNormal"}, {VK_OEM_PLUS, '0'}, 100},
+                    ZoomKeysCase{{"keypadZeroToNormal"}, {VK_ADD, VK_NUMPAD0}, 100}),
+    testing_support::rowName);
+
+// Without Ctrl, or with AltGr (Ctrl and Alt), the same keys do not zoom.
+TEST_F(Win32WindowTest, zoomKeysWantCtrlAlone)
+{
+    makeWindow({});
+    key(VK_OEM_PLUS);
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_MENU] = 0x80;
+    SetKeyboardState(keys);
+    key(VK_OEM_PLUS);
+    keys[VK_CONTROL] = keys[VK_MENU] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(m_window->zoom(), 100);
+}
+
+// The wheel turned over the button with Ctrl held: a step for each whole notch, however the
+// mouse splits it, and back the other way.
+TEST_F(Win32WindowTest, ctrlWithTheWheelZoomsByWholeNotches)
+{
+    makeWindow({});
+    const auto turn = [this](int delta, WPARAM keys) {
+        PostMessageW(command1(), WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(delta)),
+                     MAKELPARAM(100, 100));
+        m_window->processPendingMessages();
+    };
+    turn(WHEEL_DELTA / 2, MK_CONTROL);
+    EXPECT_EQ(m_window->zoom(), 100);
+    turn(WHEEL_DELTA / 2, MK_CONTROL);
+    EXPECT_EQ(m_window->zoom(), 125);
+    turn(WHEEL_DELTA, 0);
+    EXPECT_EQ(m_window->zoom(), 125);
+    turn(-WHEEL_DELTA, MK_CONTROL);
+    EXPECT_EQ(m_window->zoom(), 100);
+    expectLaidOutAt(m_window->handle(), command1(), GetDpiForWindow(m_window->handle()));
+}
+
+// Zoomed to a step, a window is the one started at that step: the same size, the same button,
+// and a press prints the same pixels.
+TEST_F(Win32WindowTest, aWindowZoomedToAStepIsTheWindowStartedAtIt)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    controlKey(VK_OEM_PLUS);
+    ASSERT_EQ(m_window->zoom(), 125);
+    click();
+    const UINT dpi = zoomedDpi(m_window->handle(), 125);
+    const auto printedBottom = static_cast<int>(m_window->printSurface().printPosition().y);
+    const std::vector<COLORREF> zoomed = Capture(m_window->handle(), dpi).region(0, printedBottom);
+    RECT zoomedClient{};
+    GetClientRect(m_window->handle(), &zoomedClient);
+    const RECT zoomedButton = clientRectOf(command1());
+
+    makeWindow(randomValuesFor(mixedElements), std::string(form::storedDescription()),
+               {125, nullptr});
+    EXPECT_EQ(m_window->zoom(), 125);
+    click();
+    RECT startedClient{};
+    GetClientRect(m_window->handle(), &startedClient);
+    EXPECT_TRUE(EqualRect(&zoomedClient, &startedClient));
+    const RECT startedButton = clientRectOf(command1());
+    EXPECT_TRUE(EqualRect(&zoomedButton, &startedButton));
+    EXPECT_EQ(static_cast<int>(m_window->printSurface().printPosition().y), printedBottom);
+    EXPECT_EQ(Capture(m_window->handle(), dpi).region(0, printedBottom), zoomed);
+}
+
+// What was printed before a zoom is drawn again at the new size: twice as tall at 200 %.
+TEST_F(Win32WindowTest, whatWasPrintedIsDrawnAgainAtTheNewSize)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    if (GetDpiForWindow(m_window->handle()) != 96) {
+        GTEST_SKIP() << "200 % is wider than the test's screen at this DPI";
+    }
+    click();
+    const int line = lineHeight(6);
+    const ColorSpan before = Capture(m_window->handle()).find(red, 0, line);
+    for (int step = 0; step < 3; ++step) {
+        controlKey(VK_OEM_PLUS);
+    }
+    ASSERT_EQ(m_window->zoom(), 200);
+    // Found in the window's own pixels: rows 0 to 2 lines at 96 dpi hold line 1 at 200 %.
+    const Capture shot(m_window->handle(), 96);
+    const ColorSpan after = shot.find(red, 0, 2 * line);
+    EXPECT_GT(after.count, 3 * before.count) << "line 1 grew in both directions";
+    EXPECT_GT(after.right, 2 * before.right - 8);
+    EXPECT_EQ(shot.find(red, 2 * line, 4 * line).count, 0) << "line 2 is no longer red's";
+    EXPECT_GT(shot.find(blue, 2 * line, 4 * line).count, 40);
+}
+
+// Up to the largest step whose window fits the monitor's work area, frame and all; the next is
+// refused, the window keeps its size, and the keys say why, once however long they are held.
+TEST_F(Win32WindowTest, aStepThatWouldNotFitTheWorkAreaIsRefusedAndSaidSo)
+{
+    makeWindow({});
+    const LiveRegionChanges changes;
+    int previous = 0;
+    while (m_window->zoom() != previous) {
+        previous = m_window->zoom();
+        controlKey(VK_ADD);
+    }
+    const int largest = m_window->zoom();
+    if (GetDpiForWindow(m_window->handle()) == 96) {
+        // 553 x 2.5 is wider than the test's 1280-pixel screen.
+        EXPECT_EQ(largest, 200);
+    }
+    ASSERT_LT(largest, 400) << "the test's screen is too wide to refuse a step";
+    RECT outer{};
+    GetWindowRect(m_window->handle(), &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_window->handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_LE(outer.right - outer.left, monitor.rcWork.right - monitor.rcWork.left);
+    EXPECT_GE(outer.left, monitor.rcWork.left);
+    EXPECT_LE(outer.right, monitor.rcWork.right);
+    expectLaidOutAt(m_window->handle(), command1(), zoomedDpi(m_window->handle(), largest));
+    controlKey(VK_ADD, true);
+    controlKey(VK_ADD, true);
+
+    const auto& heard = LiveRegionChanges::heard;
+    ASSERT_FALSE(heard.empty());
+    std::vector<std::wstring> said;
+    for (const LiveRegionChanges::Change& change : heard) {
+        said.push_back(change.name);
+    }
+    const std::u16string refusal =
+        form::zoom::refusalText(largest, form::zoom::Refusal::doesNotFit);
+    EXPECT_EQ(said.back(), std::wstring(refusal.begin(), refusal.end()));
+    EXPECT_EQ(std::count(said.begin(), said.end(), said.back()), 1) << "said again while held";
+    const std::u16string reached = form::zoom::announcement(largest);
+    EXPECT_EQ(said[said.size() - 2], std::wstring(reached.begin(), reached.end()));
+    EXPECT_TRUE(heard.back().paintedBefore);
+}
+
+// Each zoom is said once, as the client area's last child, after the presses and the button,
+// so that a press keeps the child it was announced as.
+TEST_F(Win32WindowTest, eachZoomIsSaidOnceAsTheLastChildAfterThePresses)
+{
+    makeWindow(valuesForPresses({mixedElements, allOnes}));
+    click();
+    const LiveRegionChanges changes;
+    controlKey(VK_OEM_PLUS);
+    click();
+    controlKey(VK_OEM_MINUS);
+
+    const ClientObject client(m_window->handle());
+    const auto& heard = LiveRegionChanges::heard;
+    ASSERT_EQ(heard.size(), 3U);
+    EXPECT_EQ(heard[0].name, L"Масштаб 125 %");
+    EXPECT_EQ(heard[0].child, 3) << "one press, the button, then the zoom";
+    EXPECT_EQ(heard[1].child, 2) << "the second press";
+    EXPECT_EQ(heard[2].name, L"Масштаб 100 %");
+    EXPECT_EQ(heard[2].child, 4);
+    EXPECT_EQ(client.childCount(), 4);
+    EXPECT_EQ(client.name(4), L"Масштаб 100 %");
+    EXPECT_EQ(client.number(&IAccessible::get_accRole, 4), ROLE_SYSTEM_STATICTEXT);
+    EXPECT_EQ(client.name(2), heard[1].name);
+}
+
+// The accessible text, the presses and the button lie where the zoomed window shows them.
+TEST_F(Win32WindowTest, theAccessibleExtentsGrowWithTheZoom)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    click();
+    controlKey(VK_OEM_PLUS);
+    const ClientObject client(m_window->handle());
+    RECT expected{};
+    GetClientRect(m_window->handle(), &expected);
+    MapWindowPoints(m_window->handle(), nullptr, reinterpret_cast<POINT*>(&expected), 2);
+    const UINT dpi = zoomedDpi(m_window->handle(), 125);
+    for (const long child : {long{CHILDID_SELF}, 1L}) {
+        long left = 0;
+        long top = 0;
+        long width = 0;
+        long height = 0;
+        ASSERT_EQ(client.object->accLocation(&left, &top, &width, &height,
+                                             ClientObject::childVariant(child)),
+                  S_OK);
+        EXPECT_EQ(left, expected.left);
+        EXPECT_EQ(top, expected.top);
+        EXPECT_EQ(width, scaled(553, dpi));
+        EXPECT_EQ(height, scaled(350, dpi));
+    }
+    IAccessible* button = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(command1(), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&button)),
+              S_OK);
+    long left = 0;
+    long top = 0;
+    long width = 0;
+    long height = 0;
+    button->accLocation(&left, &top, &width, &height, ClientObject::childVariant(CHILDID_SELF));
+    button->Release();
+    EXPECT_EQ(width, scaled(121, dpi));
+    EXPECT_EQ(height, scaled(33, dpi));
+}
+
+// Moved to a monitor of twice the DPI, a zoomed window stays zoomed: everything in it is laid
+// out at the new DPI times the zoom.
+TEST_F(Win32WindowTest, aZoomedWindowFollowsAMoveToAMonitorOfAnotherDpi)
+{
+    makeWindow({});
+    if (GetDpiForWindow(m_window->handle()) != 96) {
+        GTEST_SKIP() << "measured against 96 dpi";
+    }
+    controlKey(VK_OEM_PLUS);
+    RECT outer{};
+    GetWindowRect(m_window->handle(), &outer);
+    RECT client{};
+    GetClientRect(m_window->handle(), &client);
+    const RECT suggested{outer.left, outer.top, outer.right + client.right,
+                         outer.bottom + client.bottom};
+    SendMessageW(m_window->handle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&suggested));
+    m_window->processPendingMessages();
+    EXPECT_EQ(m_window->zoom(), 125);
+    const RECT button = clientRectOf(command1());
+    EXPECT_EQ(button.left, scaled(416, 240));
+    EXPECT_EQ(button.right - button.left, scaled(121, 240));
+}
+
+// A window asked to open larger than fits opens at the largest step that does.
+TEST_F(Win32WindowTest, aZoomTooLargeForTheScreenOpensAtTheLargestThatFits)
+{
+    makeWindow({}, std::string(form::storedDescription()), {400, nullptr});
+    EXPECT_LT(m_window->zoom(), 400);
+    EXPECT_GT(m_window->zoom(), 100);
+    expectLaidOutAt(m_window->handle(), command1(),
+                    zoomedDpi(m_window->handle(), m_window->zoom()));
+}
+
+// The test's own registry key, emptied before and after each use.
+class TestZoomKey {
+public:
+    TestZoomKey() { RegDeleteTreeW(HKEY_CURRENT_USER, testZoomKey); }
+    ~TestZoomKey() { RegDeleteTreeW(HKEY_CURRENT_USER, testZoomKey); }
+    TestZoomKey(const TestZoomKey&) = delete;
+    TestZoomKey& operator=(const TestZoomKey&) = delete;
+
+    void set(DWORD type, const void* data, DWORD bytes) const
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, testZoomKey, win32::RememberedZoom::valueName, type,
+                        data, bytes);
+    }
+    void setText(const std::wstring& text) const
+    {
+        set(REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    [[nodiscard]] std::wstring text() const
+    {
+        wchar_t value[64] = {};
+        DWORD bytes = sizeof value;
+        RegGetValueW(HKEY_CURRENT_USER, testZoomKey, win32::RememberedZoom::valueName,
+                     RRF_RT_REG_SZ, nullptr, value, &bytes);
+        return value;
+    }
+};
+
+// A zoom chosen with the keys is kept as the user would type it, and read back at the next
+// start.
+TEST_F(Win32WindowTest, theZoomChosenWithTheKeysIsKeptForTheNextStart)
+{
+    const TestZoomKey stored;
+    const win32::RememberedZoom remembered(testZoomKey);
+    EXPECT_EQ(remembered.read().percent, std::nullopt);
+    EXPECT_EQ(remembered.read().problem, "");
+    makeWindow({}, std::string(form::storedDescription()), {100, &remembered});
+    controlKey(VK_OEM_PLUS);
+    EXPECT_EQ(stored.text(), L"125");
+    EXPECT_EQ(remembered.read().percent, 125);
+    EXPECT_EQ(remembered.read().problem, "");
+}
+
+struct StoredCase : testing_support::TableRow {
+    DWORD type;
+    std::wstring text; // as REG_SZ; for another type its bytes
+    const char* said;  // part of the warning
+};
+
+class BrokenStoredZoomTest : public testing::TestWithParam<StoredCase> {};
+
+// Anything but a step's digits kept as text is the normal size and a warning that names it.
+TEST_P(BrokenStoredZoomTest, givesNoZoomAndAWarning)
+{
+    const TestZoomKey stored;
+    const StoredCase& row = GetParam();
+    if (row.type == REG_SZ) {
+        stored.setText(row.text);
+    } else {
+        const DWORD number = 150;
+        stored.set(row.type, &number, sizeof number);
+    }
+    const win32::RememberedZoom::Read read = win32::RememberedZoom(testZoomKey).read();
+    EXPECT_EQ(read.percent, std::nullopt);
+    EXPECT_NE(read.problem.find(row.said), std::string::npos) << read.problem;
+    EXPECT_NE(read.problem.find("окно открыто в масштабе 100 %"), std::string::npos)
+        << read.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, BrokenStoredZoomTest,
+    testing::Values(StoredCase{{"letters"}, REG_SZ, L"huge", "«huge» не из ряда 100, 125"},
+                    StoredCase{{"betweenSteps"}, REG_SZ, L"175", "«175»"},
+                    StoredCase{{"withPercentSign"}, REG_SZ, L"150%", "«150%»"},
+                    StoredCase{{"empty"}, REG_SZ, L"", "«»"},
+                    StoredCase{{"long"}, REG_SZ, std::wstring(300, L'9'), "«9999999999999999…»"},
+                    StoredCase{{"aNumber"}, REG_DWORD, L"", "не строкой цифр (тип 4)"}),
+    testing_support::rowName);
+
+struct ArgumentsCase : testing_support::TableRow {
+    std::vector<std::wstring> arguments;
+    std::optional<int> percent;
+    const char* problem; // part of the message; empty when none
+};
+
+class ZoomArgumentTest : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ZoomArgumentTest, takesAStepOrSaysWhatIsWrong)
+{
+    const win32::ZoomArgument found = win32::zoomArgument(GetParam().arguments);
+    EXPECT_EQ(found.percent, GetParam().percent);
+    if (*GetParam().problem == '\0') {
+        EXPECT_EQ(found.problem, "");
+    } else {
+        EXPECT_NE(found.problem.find(GetParam().problem), std::string::npos) << found.problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zoom, ZoomArgumentTest,
+    testing::Values(
+        ArgumentsCase{{"none"}, {}, std::nullopt, ""},
+        ArgumentsCase{{"othersLeftAlone"}, {L"file.txt"}, std::nullopt, ""},
+        ArgumentsCase{{"apart"}, {L"--zoom", L"150"}, 150, ""},
+        ArgumentsCase{{"withPercentSign"}, {L"--zoom", L"200%"}, 200, ""},
+        ArgumentsCase{{"joined"}, {L"--zoom=250"}, 250, ""},
+        ArgumentsCase{{"lastCounts"}, {L"--zoom", L"150", L"--zoom", L"300"}, 300, ""},
+        ArgumentsCase{{"betweenSteps"},
+                      {L"--zoom", L"175"},
+                      std::nullopt,
+                      "масштаб «175» не подходит: --zoom принимает 100, 125, 150, 200, 250, 300, "
+                      "400 (можно со знаком %)"},
+        ArgumentsCase{{"cyrillic"}, {L"--zoom", L"сто"}, std::nullopt, "масштаб «сто»"},
+        ArgumentsCase{{"missing"}, {L"--zoom"}, std::nullopt, "после --zoom нужен масштаб: 100"},
+        ArgumentsCase{{"joinedEmpty"}, {L"--zoom="}, std::nullopt, "масштаб «»"}),
+    testing_support::rowName);
+
+// A zoom that is no step stops the start with a message, as a damaged description does, and
+// the exit status of a bad argument.
+TEST(Win32StartUpTest, aBadZoomArgumentStopsStartUpWithAMessage)
+{
+    MessageBoxCloser::arm(nullptr);
+    const win32::RememberedZoom remembered(testZoomKey);
+    const int status =
+        win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, form::storedDescription(), {},
+                          {L"--zoom", L"175"}, remembered);
+    EXPECT_EQ(status, form::exitStatus::badArgument);
+    EXPECT_NE(MessageBoxCloser::text.find(L"масштаб «175» не подходит"), std::wstring::npos);
+    EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
+}
 
 } // namespace
