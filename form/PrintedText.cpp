@@ -114,6 +114,10 @@ void PrintedText::print(std::span<const exercise::PrintItem> items)
         case exercise::Separator::EndLine:
             if (m_position.y < tallestClientHeight) {
                 m_keptText.push_back(u'\n');
+                m_keptLineEndFonts.push_back(m_currentFont);
+            } else {
+                m_lineEndsPastKept.resize(std::max(m_lineEndsPastKept.size(), m_fonts.size()));
+                ++m_lineEndsPastKept[m_currentFont];
             }
             if (m_transcript != nullptr) {
                 m_transcript->push_back(u'\n');
@@ -140,28 +144,84 @@ void PrintedText::place(std::u16string_view text)
         m_position.x += m_metrics.advance(text, currentFont());
         return;
     }
-    const std::uint32_t number = keep(text);
-    const std::uint64_t key = (std::uint64_t{m_currentFont} << 32U) | number;
-    auto advance = m_advances.find(key);
-    if (advance == m_advances.end()) {
-        advance = m_advances.emplace(key, m_metrics.advance(text, currentFont())).first;
-    }
-    const auto top = static_cast<double>(m_position.y);
-    const Run run{{m_position.x, top, m_position.x + advance->second,
-                   top + m_metrics.textHeight(currentFont())},
-                  number,
-                  m_currentFont,
-                  m_foreColor,
-                  static_cast<std::uint32_t>(m_keptText.size())};
+    Run run = placed(keep(text), m_position.x, m_position.y);
+    run.offset = static_cast<std::uint32_t>(m_keptText.size());
     m_runs.push_back(run);
     m_keptText.append(text);
-    m_tallestRun = std::max(m_tallestRun, run.bounds.bottom - run.bounds.top);
     if (m_newTextAreas.empty() || m_newTextAreas.back().top != run.bounds.top) {
         m_newTextAreas.push_back(run.bounds);
     } else {
         m_newTextAreas.back().unite(run.bounds);
     }
     m_position.x = run.bounds.right;
+}
+
+double PrintedText::advanceOf(std::uint32_t number, std::uint16_t font)
+{
+    const std::uint64_t key = (std::uint64_t{font} << 32U) | number;
+    auto advance = m_advances.find(key);
+    if (advance == m_advances.end()) {
+        advance = m_advances.emplace(key, m_metrics.advance(m_texts[number], m_fonts[font])).first;
+    }
+    return advance->second;
+}
+
+// In the current font and colour; the offset is the caller's.
+PrintedText::Run PrintedText::placed(std::uint32_t number, double left, std::int64_t top)
+{
+    const auto y = static_cast<double>(top);
+    const Run run{
+        {left, y, left + advanceOf(number, m_currentFont), y + m_metrics.textHeight(currentFont())},
+        number,
+        m_currentFont,
+        m_foreColor,
+        0};
+    m_tallestRun = std::max(m_tallestRun, run.bounds.bottom - run.bounds.top);
+    return run;
+}
+
+void PrintedText::remeasure()
+{
+    m_advances.clear();
+    m_tallestRun = 0;
+    m_newTextAreas.clear();
+    const bool lineOfTheMomentKept = m_position.y < tallestClientHeight;
+    const std::uint16_t currentFont = m_currentFont;
+    const exercise::Color foreColor = m_foreColor;
+    std::int64_t top = 0;
+    double left = 0;
+    std::size_t lineEnd = 0;
+    std::size_t lineFeed = m_keptText.find(u'\n');
+    const auto endLinesBefore = [&](std::size_t offset) {
+        while (lineFeed < offset) {
+            top += m_metrics.lineHeight(m_fonts[m_keptLineEndFonts[lineEnd++]]);
+            left = 0;
+            lineFeed = m_keptText.find(u'\n', lineFeed + 1);
+        }
+    };
+    for (Run& run : m_runs) {
+        endLinesBefore(run.offset);
+        m_currentFont = run.font;
+        m_foreColor = run.color;
+        const std::uint32_t offset = run.offset;
+        run = placed(run.text, left, top);
+        run.offset = offset;
+        left = run.bounds.right;
+    }
+    endLinesBefore(std::u16string::npos);
+    for (std::size_t font = 0; font < m_lineEndsPastKept.size(); ++font) {
+        if (m_lineEndsPastKept[font] != 0) {
+            top += m_lineEndsPastKept[font] * m_metrics.lineHeight(m_fonts[font]);
+            left = 0;
+        }
+    }
+    // Text past the kept lines on the line of the moment was never kept: where it ended stays.
+    if (lineOfTheMomentKept) {
+        m_position.x = left;
+    }
+    m_position.y = top;
+    m_currentFont = currentFont;
+    m_foreColor = foreColor;
 }
 
 std::uint32_t PrintedText::keep(std::u16string_view text)

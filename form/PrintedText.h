@@ -118,6 +118,14 @@ public:
         }
     }
 
+    // Lays everything kept out again, and moves the print position, as if all of it had been
+    // printed in the metrics as they are now: for a window layer whose text has changed size
+    // (a zoom, another DPI), so that the window shows what one started at that size would, and
+    // the next print goes where it would go there. What lies below tallestClientHeight was never
+    // kept; its line ends count, in the fonts they were printed in. The new text areas are
+    // dropped: all of it is to be drawn again.
+    void remeasure();
+
     // The areas that text printed since the last call covers, one for each line it reached, in
     // the order printed: for the window to draw once rather than once for every piece of text,
     // and no more than the text covers.
@@ -148,6 +156,8 @@ private:
     void useFont(const Font& font);
     void place(std::u16string_view text);
     [[nodiscard]] std::uint32_t keep(std::u16string_view text);
+    [[nodiscard]] double advanceOf(std::uint32_t number, std::uint16_t font);
+    [[nodiscard]] Run placed(std::uint32_t number, double left, std::int64_t top);
 
     TextMetrics& m_metrics;
     std::vector<Font> m_fonts;
@@ -156,6 +166,10 @@ private:
     Position m_position;
 
     std::vector<Run> m_runs;
+    // The font of each line end that has its line feed in m_keptText, in order; and how many
+    // line ends there were past those, in each font (by its number).
+    std::vector<std::uint16_t> m_keptLineEndFonts;
+    std::vector<std::int64_t> m_lineEndsPastKept;
     double m_tallestRun = 0;
     std::vector<Area> m_newTextAreas;
     std::u16string m_keptText;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +130,91 @@ PrintedText printedTwoLinesAndABlankOne(CountingMetrics& metrics)
     const std::array<PrintItem, 1> last{{{std::int16_t{-5}, Separator::StayOnLine}}};
     printed.print(last);
     return printed;
+}
+
+// Lengths at a scale the test changes, as a zoom changes a window's text: advances grow with it,
+// line heights are whole and rounded, so that a layout at one scale scaled up is not the layout
+// at the other.
+class ScaledMetrics final : public form::TextMetrics {
+public:
+    double advance(std::u16string_view text, const form::Font& font) override
+    {
+        return std::round(static_cast<double>(text.size()) * font.points * scale) +
+               (font.bold ? 1 : 0);
+    }
+    int lineHeight(const form::Font& font) override
+    {
+        return static_cast<int>(std::lround(2.3 * font.points * scale));
+    }
+    double textHeight(const form::Font& font) override { return 1.5 * font.points * scale; }
+
+    double scale = 1;
+};
+
+// Lines in two fonts and colours, a blank line, and a line still open.
+void printMixedLines(PrintedText& printed)
+{
+    const std::array<PrintItem, 3> first{{{std::u16string_view(u"ab"), Separator::StayOnLine},
+                                          {std::int16_t{-5}, Separator::StayOnLine},
+                                          {std::u16string_view(u"c"), Separator::EndLine}}};
+    printed.print(first);
+    printed.setFontBold(true);
+    printed.setFontSize(14);
+    printed.setForeColor(exercise::Color{0xFF0000});
+    printed.print(first);
+    printed.setFontSize(20);
+    printed.print(lineEnd);
+    printed.setFontSize(10);
+    const std::array<PrintItem, 1> open{{{std::u16string_view(u"open"), Separator::StayOnLine}}};
+    printed.print(open);
+}
+
+TEST(PrintedText, remeasuredItIsLaidOutAsIfPrintedInTheNewMetrics)
+{
+    ScaledMetrics metrics;
+    PrintedText remeasured(metrics, plain, black);
+    printMixedLines(remeasured);
+    metrics.scale = 1.37;
+    remeasured.remeasure();
+
+    PrintedText printedAtTheNewScale(metrics, plain, black);
+    printMixedLines(printedAtTheNewScale);
+    const std::vector<PrintedText::Run>& runs = remeasured.runs();
+    const std::vector<PrintedText::Run>& expected = printedAtTheNewScale.runs();
+    ASSERT_EQ(runs.size(), expected.size());
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        SCOPED_TRACE(testing::Message() << "run " << at);
+        EXPECT_DOUBLE_EQ(runs[at].bounds.left, expected[at].bounds.left);
+        EXPECT_DOUBLE_EQ(runs[at].bounds.top, expected[at].bounds.top);
+        EXPECT_DOUBLE_EQ(runs[at].bounds.right, expected[at].bounds.right);
+        EXPECT_DOUBLE_EQ(runs[at].bounds.bottom, expected[at].bounds.bottom);
+        EXPECT_EQ(remeasured.fontOf(runs[at]), printedAtTheNewScale.fontOf(expected[at]));
+        EXPECT_EQ(runs[at].color.value, expected[at].color.value);
+        EXPECT_EQ(runs[at].offset, expected[at].offset);
+    }
+    EXPECT_EQ(remeasured.printPosition().x, printedAtTheNewScale.printPosition().x);
+    EXPECT_EQ(remeasured.printPosition().y, printedAtTheNewScale.printPosition().y);
+    EXPECT_EQ(remeasured.keptText(), printedAtTheNewScale.keptText());
+    // The font and colour of the moment are still the program's.
+    EXPECT_EQ(remeasured.currentFont(), (form::Font{true, 10}));
+    EXPECT_EQ(remeasured.foreColor().value, 0xFF0000U);
+    EXPECT_TRUE(remeasured.takeNewTextAreas().empty()) << "all of it is drawn again anyway";
+}
+
+// Below the kept text nothing is kept, but each line end still moves the print position, in
+// the font it was printed in.
+TEST(PrintedText, remeasuredTheLineEndsBelowTheKeptTextStillCount)
+{
+    ScaledMetrics metrics;
+    PrintedText printed(metrics, plain, black);
+    for (int line = 0; line < 600; ++line) {
+        printed.setFontSize(line % 2 == 0 ? 10 : 12);
+        printed.print(lineEnd);
+    }
+    ASSERT_GT(printed.printPosition().y, form::tallestClientHeight);
+    metrics.scale = 2;
+    printed.remeasure();
+    EXPECT_EQ(printed.printPosition().y, 300 * (46 + 55));
 }
 
 TEST(PrintedText, keptTextReadsLineByLineWithALineFeedForEveryLineEnd)

@@ -320,6 +320,8 @@ void FormWindow::applyZoom(int percent)
     const SIZE client = clientAt(percent);
     m_zoom = percent;
     m_fonts.setDpi(zoomedDpi(percent));
+    // As printed at the new size, so the window is the one started at it.
+    m_printArea.surface().remeasure();
     // A maximized or minimized window keeps its size: only what is in it is zoomed.
     if (!IsZoomed(m_window) && !IsIconic(m_window)) {
         const RECT frame = frameFor(client.cx, client.cy, m_monitorDpi);
@@ -514,6 +516,7 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         // The suggested size is the window's own, scaled by the monitors' ratio: zoomed still.
         m_monitorDpi = HIWORD(wParam);
         m_fonts.setDpi(zoomedDpi(m_zoom));
+        m_printArea.surface().remeasure();
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         SetWindowPos(m_window, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,

@@ -4,13 +4,16 @@
 // change back with AccessibleObjectFromEvent (reading back re-enters the message loop, which is
 // why the hook only queues), then walks the client area's object. Each press must have raised a
 // live-region change whose object is named with that press's own words, worked out here from
-// the numbers the tree's text holds, and the tree must hold every press.
+// the numbers the tree's text holds, and the tree must hold every press. The text, and each press
+// in it, must lie where the window shows its client area, as large as the zoom makes it, and the
+// button where the window shows it.
 //
-//   msaa-client PRESSES    prints what it read back; status 0 when everything held
+//   msaa-client PRESSES [ZOOM]   prints what it read back; status 0 when everything held
 
 #include "WideText.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
+#include "form/Zoom.h"
 
 #include <windows.h>
 
@@ -38,12 +41,7 @@ void CALLBACK onEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child
 
 std::string utf8(std::wstring_view text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string converted(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                        size, nullptr, nullptr);
-    return converted;
+    return win32::utf8FromWide(text);
 }
 
 int failures = 0;
@@ -147,11 +145,84 @@ std::wstring expectedWords(const std::vector<std::wstring>& lines, std::size_t f
     return said;
 }
 
+struct Extent {
+    long left = 0;
+    long top = 0;
+    long width = 0;
+    long height = 0;
+};
+
+Extent locationOf(IAccessible* object, long child)
+{
+    VARIANT which;
+    VariantInit(&which);
+    which.vt = VT_I4;
+    which.lVal = child;
+    Extent extent;
+    object->accLocation(&extent.left, &extent.top, &extent.width, &extent.height, which);
+    return extent;
+}
+
+std::string shown(const Extent& extent)
+{
+    return std::to_string(extent.width) + " x " + std::to_string(extent.height) + " at " +
+           std::to_string(extent.left) + ", " + std::to_string(extent.top);
+}
+
+// The text and each of its children in the client area as the window shows it, at the zoom's
+// size (the test's screen is 96 dpi), and the button as large as the zoom makes it.
+void checkExtents(IAccessible* client, HWND window, HWND button,
+                  const form::FormDescription& description, int zoom, long children)
+{
+    RECT area{};
+    GetClientRect(window, &area);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    const Extent expected{area.left, area.top,
+                          form::zoom::scaled(description.window.clientWidth / 15, zoom),
+                          form::zoom::scaled(description.window.clientHeight / 15, zoom)};
+    for (long child = CHILDID_SELF; child <= children; ++child) {
+        VARIANT which;
+        VariantInit(&which);
+        which.vt = VT_I4;
+        which.lVal = child;
+        VARIANT role;
+        client->get_accRole(which, &role);
+        if (role.vt != VT_I4) {
+            continue; // a control: its own object answers
+        }
+        const Extent found = locationOf(client, child);
+        say("child " + std::to_string(child) + " lies " + shown(found));
+        check(found.left == expected.left && found.top == expected.top &&
+                  found.width == expected.width && found.height == expected.height,
+              "child " + std::to_string(child) + " lies " + shown(found) + ", not " +
+                  shown(expected));
+    }
+    IAccessible* buttonObject = nullptr;
+    AccessibleObjectFromWindow(button, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&buttonObject));
+    if (buttonObject == nullptr) {
+        check(false, "the button has no accessible object");
+        return;
+    }
+    const Extent found = locationOf(buttonObject, CHILDID_SELF);
+    buttonObject->Release();
+    const form::ButtonDescription& place = description.buttons.front();
+    const Extent wanted{area.left + form::zoom::scaled(place.left / 15, zoom),
+                        area.top + form::zoom::scaled(place.top / 15, zoom),
+                        form::zoom::scaled(place.width / 15, zoom),
+                        form::zoom::scaled(place.height / 15, zoom)};
+    say("the button lies " + shown(found));
+    check(found.left == wanted.left && found.top == wanted.top && found.width == wanted.width &&
+              found.height == wanted.height,
+          "the button lies " + shown(found) + ", not " + shown(wanted));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const int presses = argc > 1 ? std::atoi(argv[1]) : 2;
+    const int zoom = argc > 2 ? std::atoi(argv[2]) : form::zoom::normal;
     OleInitialize(nullptr);
     const form::FormDescription description = form::parseFormDescription(form::storedDescription());
     const std::wstring title = win32::wide(description.window.caption);
@@ -257,6 +328,7 @@ int main(int argc, char** argv)
         }
         VariantClear(&child);
     }
+    checkExtents(client, window, button, description, zoom, got);
     client->Release();
     say("the tree holds " + std::to_string(pressNames.size()) + " press children of " +
         std::to_string(got) + " children");

@@ -1029,10 +1029,13 @@ TEST_F(Win32WindowTest, ctrlWithTheWheelZoomsByWholeNotches)
 }
 
 // Zoomed to a step, a window is the one started at that step: the same size, the same button,
-// and a press prints the same pixels.
+// what was printed before the zoom laid out as it would have been printed there, and the next
+// press printed below it where it would go there, to the pixel.
 TEST_F(Win32WindowTest, aWindowZoomedToAStepIsTheWindowStartedAtIt)
 {
-    makeWindow(randomValuesFor(mixedElements));
+    const std::vector<float> values = valuesForPresses({mixedElements, allOnes});
+    makeWindow(values);
+    click();
     controlKey(VK_OEM_PLUS);
     ASSERT_EQ(m_window->zoom(), 125);
     click();
@@ -1043,9 +1046,9 @@ TEST_F(Win32WindowTest, aWindowZoomedToAStepIsTheWindowStartedAtIt)
     GetClientRect(m_window->handle(), &zoomedClient);
     const RECT zoomedButton = clientRectOf(command1());
 
-    makeWindow(randomValuesFor(mixedElements), std::string(form::storedDescription()),
-               {125, nullptr});
+    makeWindow(values, std::string(form::storedDescription()), {125, nullptr});
     EXPECT_EQ(m_window->zoom(), 125);
+    click();
     click();
     RECT startedClient{};
     GetClientRect(m_window->handle(), &startedClient);
@@ -1053,7 +1056,8 @@ TEST_F(Win32WindowTest, aWindowZoomedToAStepIsTheWindowStartedAtIt)
     const RECT startedButton = clientRectOf(command1());
     EXPECT_TRUE(EqualRect(&zoomedButton, &startedButton));
     EXPECT_EQ(static_cast<int>(m_window->printSurface().printPosition().y), printedBottom);
-    EXPECT_EQ(Capture(m_window->handle(), dpi).region(0, printedBottom), zoomed);
+    EXPECT_TRUE(Capture(m_window->handle(), dpi).region(0, printedBottom) == zoomed)
+        << "the printed text differs";
 }
 
 // What was printed before a zoom is drawn again at the new size: twice as tall at 200 %.
@@ -1074,7 +1078,9 @@ TEST_F(Win32WindowTest, whatWasPrintedIsDrawnAgainAtTheNewSize)
     const Capture shot(m_window->handle(), 96);
     const ColorSpan after = shot.find(red, 0, 2 * line);
     EXPECT_GT(after.count, 3 * before.count) << "line 1 grew in both directions";
-    EXPECT_GT(after.right, 2 * before.right - 8);
+    // Laid out again from the face at 200 %, whose hinted glyphs need not be twice as wide.
+    EXPECT_GT(after.right, 9 * before.right / 5);
+    EXPECT_LT(after.right, 11 * before.right / 5);
     EXPECT_EQ(shot.find(red, 2 * line, 4 * line).count, 0) << "line 2 is no longer red's";
     EXPECT_GT(shot.find(blue, 2 * line, 4 * line).count, 40);
 }

@@ -2,18 +2,20 @@
 # A screen reader's view of the Windows program under Wine: the program runs on a private X
 # server, and our MSAA client, another process in the same Wine prefix, presses its button and
 # reads back what a reader is told (see MsaaClient.cpp); the window is then closed and the
-# program must end with status 0. What the client read back is kept in LOG.
-# Usage: msaa-in-wine.sh PROGRAM CLIENT WINE-PREFIX LOG
-exe=$1 client=$2 log=$4
+# program must end with status 0. What the client read back is kept in LOG. With ZOOM the program
+# starts at that zoom, and the client finds the accessible objects as large.
+# Usage: msaa-in-wine.sh PROGRAM CLIENT WINE-PREFIX LOG [ZOOM]
+exe=$1 client=$2 log=$4 zoom=${5:-100}
 source "$(dirname "$0")/../e2e/harness.sh"
 
 source "$(dirname "$0")/wine-harness.sh"
 use_wine_prefix "$3"
 
-start_test_xvfb
+# Large enough for the window at 200 %.
+start_test_xvfb -screen 0 1600x1200x24
 program=wine
-start_program "$exe"
-timeout 60 wine "$client" 2 >"$log" 2>"$work/client.log" </dev/null
+start_program "$exe" --zoom "$zoom"
+timeout 60 wine "$client" 2 "$zoom" >"$log" 2>"$work/client.log" </dev/null
 client_status=$?
 cat "$log"
 [[ $client_status == 0 ]] || fail "the MSAA client failed (status $client_status): $(cat "$work/client.log")"
