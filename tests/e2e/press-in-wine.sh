@@ -8,16 +8,12 @@ source "$(dirname "$0")/harness.sh"
 
 source "$(dirname "$0")/../windows/wine-harness.sh"
 use_wine_prefix "$2"
-# The title is Cyrillic: the X side reads and matches it as UTF-8 whatever the caller's locale.
-export LC_ALL=C.UTF-8
-title='Работа с элементами массива'
 
 start_test_xvfb
 started=$(date +%s%N)
 program=wine
 start_program "$exe"
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
-[[ -n $window ]] || fail "no window titled «$title» appeared"
+find_wine_window
 shown=$(date +%s%N)
 
 client_layout 100

@@ -12,8 +12,6 @@ source "$(dirname "$0")/harness.sh"
 
 source "$(dirname "$0")/../windows/wine-harness.sh"
 use_wine_prefix "$2"
-export LC_ALL=C.UTF-8
-title='Работа с элементами массива'
 mkdir -p "$shots"
 
 stored_zoom() {
@@ -28,8 +26,7 @@ program=wine
 
 start_at() {
     start_program "$exe" "$@"
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || true
-    [[ -n $window ]] || fail "no window titled «$title» appeared"
+    find_wine_window
 }
 
 # Until the window shows PRESSES presses at ZOOM per cent, for up to 20 s; the screenshot goes

@@ -4,6 +4,7 @@
 # screenshots.
 #
 #   use_wine_prefix PREFIX         and no zoom kept in it (see forget_zoom)
+#   find_wine_window               sets $window to the program's window, found by its title
 #   wine_registry ARGUMENT...      Wine's reg with these arguments
 #   forget_zoom                    the zoom kept in the registry gone
 #   client_layout ZOOM             sets client_width, client_height, button_x, button_y (its
@@ -23,6 +24,15 @@ use_wine_prefix() {
 }
 
 zoom_key='HKCU\Software\array-elements'
+title='Работа с элементами массива'
+
+find_wine_window() {
+    # The title is Cyrillic: the X side reads and matches it as UTF-8 whatever the caller's
+    # locale.
+    window=$(LC_ALL=C.UTF-8 timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" |
+        head -n 1) || true
+    [[ -n $window ]] || fail "no window titled «$title» appeared"
+}
 
 # Wine's registry through its own reg, with no display; its server is stopped and waited for
 # afterwards, since a session begun without a display has none for the program's window either.
