@@ -22,6 +22,7 @@ const arrayPage = {
     // the whole window, less where it is narrower (a phone's), as the page's style sizes the box.
     formWidth: 0,
     scale: 1,
+    background: '#ffffff',
     redrawing: false,
     fontMetrics: new Map(),
     decoder16: new TextDecoder('utf-16le'),
@@ -46,7 +47,8 @@ const arrayPage = {
     setWindow: function (caption, width, height, background) {
         document.title = caption;
         this.formWidth = width;
-        this.client.style.background = this.colour(background);
+        this.background = this.colour(background);
+        this.client.style.background = this.background;
     },
     addButton: function (index, caption, left, top, width, height, face, border, pressed, focus,
                          points) {
@@ -113,18 +115,23 @@ const arrayPage = {
         const largestCanvas = 16777216;
         return Math.min(ratio, Math.sqrt(largestCanvas / (width * height)));
     },
-    // The backing store has a pixel for every device pixel, whole pixels just over the form's
-    // size at that ratio; drawing is in the form's pixels. The canvas is as large on the page as
-    // its backing store on the screen (its last fraction of a pixel past the client area's
-    // edge), so that the screen shows it pixel for pixel, never stretched to whole pixels.
+    // The backing store has a pixel for every device pixel; drawing is in the form's pixels. The
+    // canvas covers the form at its scale in whole CSS pixels (the last fraction past the client
+    // area's edge, out of sight), as large on the page as its backing store on the screen: a
+    // browser lays boxes out in fractions of a pixel, and shows a canvas pixel for pixel only
+    // where its size comes out as whole device pixels.
     sizeCanvas: function (width, height) {
         const ratio = this.deviceRatio(width, height);
+        const screenRatio = ratio / this.scale;
         // Not a pixel more for a product that rounding took a hair past a whole number.
-        const wholePixels = (length) => Math.ceil(length * ratio - 1e-9);
-        this.canvas.width = wholePixels(width);
-        this.canvas.height = wholePixels(height);
-        this.canvas.style.width = this.canvas.width * this.scale / ratio + 'px';
-        this.canvas.style.height = this.canvas.height * this.scale / ratio + 'px';
+        const cover = (length) => Math.ceil(length * this.scale - 1e-6);
+        this.canvas.width = Math.round(cover(width) * screenRatio);
+        this.canvas.height = Math.round(cover(height) * screenRatio);
+        this.canvas.style.width = this.canvas.width / screenRatio + 'px';
+        this.canvas.style.height = this.canvas.height / screenRatio + 'px';
+        // Its last fraction of a pixel past the form is the window's background too.
+        this.context.fillStyle = this.background;
+        this.context.fillRect(0, 0, this.canvas.width, this.canvas.height);
         this.context.setTransform(ratio, 0, 0, ratio, 0, 0);
         this.context.textBaseline = 'alphabetic';
     },

@@ -2,7 +2,7 @@
 // At 360 × 740 and 320 × 568 CSS pixels, device pixel ratios 2 and 3, with touch where the
 // engine emulates it: the page does not scroll sideways, the whole client area is in view, drawn
 // smaller to fit and no smaller than that, with a backing store of a pixel for every device
-// pixel; the button a finger's target of at least 24 × 24 CSS pixels; two presses each draw their six lines, the pixels exactly those of the lines the
+// pixel, shown on the screen pixel for pixel; the button a finger's target of at least 24 × 24 CSS pixels; two presses each draw their six lines, the pixels exactly those of the lines the
 // page says in words drawn at that scale. Then the phone is turned: all is drawn again at the
 // new scale, and holds again. Where the engine emulates a coarse pointer (Chromium), the view
 // turned on its side also has the whole client area in its height, and pinched in, the canvas
@@ -105,6 +105,53 @@ function differenceFromSaid(saidBlocks, scale) {
     return {differing, lines: line};
 }
 
+// The screen shows the canvas's backing store pixel for pixel (not a bitmap stretched), as far
+// as the client area and the view show it, away from the button over it: the count of pixels
+// that differ, and how much of the canvas was on the screen.
+async function screenAgainstCanvas(page) {
+    const shot = await page.screenshot({encoding: 'base64'});
+    return page.evaluate(async (data) => {
+        const bytes = Uint8Array.from(atob(data), (character) => character.charCodeAt(0));
+        const picture = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+        const copy = document.createElement('canvas');
+        copy.width = picture.width;
+        copy.height = picture.height;
+        const context = copy.getContext('2d', {willReadFrequently: true});
+        context.drawImage(picture, 0, 0);
+        const shown = context.getImageData(0, 0, copy.width, copy.height).data;
+        const canvas = document.getElementById('paper');
+        const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const ratio = window.devicePixelRatio;
+        const paper = canvas.getBoundingClientRect();
+        const client = document.getElementById('client').getBoundingClientRect();
+        const left = Math.round(paper.left * ratio);
+        const top = Math.round(paper.top * ratio);
+        const x0 = Math.max(0, -left);
+        const y0 = Math.max(0, -top);
+        const x1 = Math.min(canvas.width, Math.floor(client.right * ratio) - left,
+                            picture.width - left);
+        const y1 = Math.min(canvas.height, Math.floor(client.bottom * ratio) - top,
+                            picture.height - top);
+        const button = document.querySelector('#client button').getBoundingClientRect();
+        const covered = (x, y) => x >= button.left * ratio - 2 - left &&
+            x < button.right * ratio + 2 - left &&
+            y >= button.top * ratio - 2 - top && y < button.bottom * ratio + 2 - top;
+        let differing = 0;
+        for (let y = y0; y < y1; ++y) {
+            for (let x = x0; x < x1; ++x) {
+                const at = (y * canvas.width + x) * 4;
+                const there = ((top + y) * picture.width + left + x) * 4;
+                if (!covered(x, y) && (drawn[at] !== shown[there] ||
+                                       drawn[at + 1] !== shown[there + 1] ||
+                                       drawn[at + 2] !== shown[there + 2])) {
+                    ++differing;
+                }
+            }
+        }
+        return {differing, across: x1 - x0 >= canvas.width - 1, down: y1 - y0 > 0};
+    }, shot);
+}
+
 // Everything that must hold in one view, with the blocks said so far.
 async function checkView(page, engine, view, said) {
     const seen = await page.evaluate(layout);
@@ -138,6 +185,14 @@ async function checkView(page, engine, view, said) {
     const read = await page.evaluate(differenceFromSaid, said, scale);
     assert.deepEqual(read, {differing: 0, lines: 6 * said.length},
                      where + 'the blocks drawn as said, pixel for pixel');
+    // From the top of the page, where a view too short for it (a turned phone's, where the
+    // engine knows no finger) was scrolled to show the focused button.
+    await page.evaluate(() => new Promise((resolve) => {
+        window.scrollTo(0, 0);
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+    }));
+    assert.deepEqual(await screenAgainstCanvas(page), {differing: 0, across: true, down: true},
+                     where + 'the screen shows the canvas pixel for pixel');
     return seen;
 }
 
