@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in an ordinary build,
 # then the unit and widget tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the web build's tests under node and Chromium, then the Windows build's tests under Wine.
+# then the web build's tests under node, Chromium and Firefox, then the Windows build's tests
+# under Wine.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
@@ -18,7 +19,7 @@ cmake --build "$project_root/build-sanitize" -j "$build_jobs" --target unitAndWi
 ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$build_jobs" -L 'unit|widget'
 
 # The web page, built with emscripten: the unit tests of the toolkit-free layers under node, and
-# the page itself in headless Chromium.
+# the page itself in headless Chromium and Firefox.
 "$project_root/build-web.sh" --tests
 
 # The Windows program, cross-compiled, and its tests under Wine: the unit tests, the window

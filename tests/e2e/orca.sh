@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The program, or the web page in Chromium or Firefox, heard through the real Orca: each press, by Space and
-# by a click, must be spoken with that press's own numbers, and nothing twice (see orca.py and
-# orca-page.py). Orca starts before the program or, as a pupil turns it on with the desktop's
-# key, after it.
+# The program, or the web page in Chromium or Firefox, heard through the real Orca: each press,
+# by Space and by a click, must be spoken with that press's own numbers, and nothing twice (see
+# orca.py and orca-page.py). Orca starts before the program or, as a pupil turns it on with the
+# desktop's key, after it.
 # Usage: orca.sh PROGRAM before|after|after-on-running-bus|report (see orca.py)
 #        orca.sh --page[=chromium|=firefox] SITE-DIR before   the web page (see orca-page.py)
 # With ORCA_TEST_LOGS=FOLDER set, Orca's log and what speech-dispatcher was given are kept there.
