@@ -21,9 +21,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -187,8 +187,11 @@ void zoomKeyHandledAndPainted(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(zoomKeyHandledAndPainted)->ArgName("intoPercent")->Arg(200)->Arg(400)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(zoomKeyHandledAndPainted)
+    ->ArgName("intoPercent")
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond);
 
 // A press in sight on a window at a zoom: its six lines drawn at that size.
 void pressAtZoomHandledAndPainted(benchmark::State& state)
@@ -207,8 +210,12 @@ void pressAtZoomHandledAndPainted(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(pressAtZoomHandledAndPainted)->ArgName("percent")->Arg(100)->Arg(200)->Arg(400)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(pressAtZoomHandledAndPainted)
+    ->ArgName("percent")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond);
 
 void residentMemoryAtZoom(benchmark::State& state)
 {

@@ -89,13 +89,14 @@ TEST_P(ZoomArgument, opensTheWindowAtThatZoom)
     EXPECT_EQ(reply.zoom, GetParam().zoom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, ZoomArgument,
-    testing::Values(ZoomCase{"smallest", {"--zoom", "100"}, 100},
-                    ZoomCase{"aStepBetween", {"--zoom", "150"}, 150},
-                    ZoomCase{"withAPercentSign", {"--zoom", "250%"}, 250},
-                    ZoomCase{"largest", {"--zoom", "400"}, 400}),
-    [](const testing::TestParamInfo<ZoomCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, ZoomArgument,
+                         testing::Values(ZoomCase{"smallest", {"--zoom", "100"}, 100},
+                                         ZoomCase{"aStepBetween", {"--zoom", "150"}, 150},
+                                         ZoomCase{"withAPercentSign", {"--zoom", "250%"}, 250},
+                                         ZoomCase{"largest", {"--zoom", "400"}, 400}),
+                         [](const testing::TestParamInfo<ZoomCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST(CommandLine, withoutZoomNoneIsGiven)
 {

@@ -264,26 +264,25 @@ private slots:
         const int control = Qt::ControlModifier;
         const int keypad = int(Qt::ControlModifier) | int(Qt::KeypadModifier);
         const QList<int> none;
-        QTest::newRow("Ctrl+Plus") << 100 << Input::key << int(Qt::Key_Plus) << control << none
-                                   << 125;
-        QTest::newRow("Ctrl+Shift+= as plus")
-            << 125 << Input::key << int(Qt::Key_Plus) << (control | int(Qt::ShiftModifier)) << none
-            << 150;
+        QTest::newRow("Ctrl+Plus")
+            << 100 << Input::key << int(Qt::Key_Plus) << control << none << 125;
+        QTest::newRow("Ctrl+Shift+= as plus") << 125 << Input::key << int(Qt::Key_Plus)
+                                              << (control | int(Qt::ShiftModifier)) << none << 150;
         QTest::newRow("Ctrl+=") << 150 << Input::key << int(Qt::Key_Equal) << control << none
                                 << 200;
-        QTest::newRow("keypad plus") << 200 << Input::key << int(Qt::Key_Plus) << keypad << none
-                                     << 250;
-        QTest::newRow("Ctrl+Minus") << 150 << Input::key << int(Qt::Key_Minus) << control << none
-                                    << 125;
-        QTest::newRow("keypad minus") << 300 << Input::key << int(Qt::Key_Minus) << keypad << none
-                                      << 250;
+        QTest::newRow("keypad plus")
+            << 200 << Input::key << int(Qt::Key_Plus) << keypad << none << 250;
+        QTest::newRow("Ctrl+Minus")
+            << 150 << Input::key << int(Qt::Key_Minus) << control << none << 125;
+        QTest::newRow("keypad minus")
+            << 300 << Input::key << int(Qt::Key_Minus) << keypad << none << 250;
         QTest::newRow("Ctrl+0") << 400 << Input::key << int(Qt::Key_0) << control << none << 100;
-        QTest::newRow("plus without Ctrl") << 100 << Input::key << int(Qt::Key_Plus)
-                                           << int(Qt::NoModifier) << none << 100;
-        QTest::newRow("Alt+Plus") << 100 << Input::key << int(Qt::Key_Plus)
-                                  << int(Qt::AltModifier) << none << 100;
-        QTest::newRow("one notch up") << 100 << Input::wheel << 0 << control << QList<int>{120}
-                                      << 125;
+        QTest::newRow("plus without Ctrl")
+            << 100 << Input::key << int(Qt::Key_Plus) << int(Qt::NoModifier) << none << 100;
+        QTest::newRow("Alt+Plus") << 100 << Input::key << int(Qt::Key_Plus) << int(Qt::AltModifier)
+                                  << none << 100;
+        QTest::newRow("one notch up")
+            << 100 << Input::wheel << 0 << control << QList<int>{120} << 125;
         QTest::newRow("two notches down at once")
             << 200 << Input::wheel << 0 << control << QList<int>{-240} << 125;
         QTest::newRow("a touchpad's small turns, a notch in all")
@@ -311,7 +310,8 @@ private slots:
             break;
         case Input::wheel:
             for (const int angle : wheelTurns) {
-                turnWheel(*opened.window, angle, Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
+                turnWheel(*opened.window, angle,
+                          Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
             }
             break;
         }
@@ -334,8 +334,7 @@ private slots:
             << int(form::zoom::Refusal::doesNotFit);
         QTest::newRow("nothing above 400 %") << QStringLiteral("large") << 400 << int(Qt::Key_Plus)
                                              << int(form::zoom::Refusal::largest);
-        QTest::newRow("nothing below 100 %") << QStringLiteral("large") << 100
-                                             << int(Qt::Key_Minus)
+        QTest::newRow("nothing below 100 %") << QStringLiteral("large") << 100 << int(Qt::Key_Minus)
                                              << int(form::zoom::Refusal::smallest);
     }
 
@@ -387,8 +386,8 @@ private slots:
         QVERIFY(screenNamed("tight")->availableGeometry().width() >= scaled(553, 125));
         keyFor(*opened.window, Qt::Key_Plus);
         QCOMPARE(opened.window->zoom(), 100);
-        QCOMPARE(opened.heard(), window::toQString(form::zoom::refusalText(
-                                     100, form::zoom::Refusal::doesNotFit)));
+        QCOMPARE(opened.heard(),
+                 window::toQString(form::zoom::refusalText(100, form::zoom::Refusal::doesNotFit)));
     }
 
     // Every key works as before at every zoom: the focus, Space, Enter, a click on the button
@@ -469,7 +468,8 @@ private slots:
     void keptZoomIsRecalled()
     {
         QTemporaryDir home;
-        const window::ZoomMemory memory(home.filePath(QStringLiteral("deeper/array-elements/zoom")));
+        const window::ZoomMemory memory(
+            home.filePath(QStringLiteral("deeper/array-elements/zoom")));
         QCOMPARE(memory.recall().percent, 100);
         QVERIFY(memory.recall().warning.isEmpty());
         for (const int step : {150, 400, 100}) {
@@ -494,7 +494,8 @@ private slots:
         QTest::newRow("not a step") << QByteArray("175\n") << QStringLiteral("175?");
         QTest::newRow("with a percent sign") << QByteArray("150%") << QStringLiteral("150%");
         QTest::newRow("two lines") << QByteArray("150\n200\n") << QStringLiteral("150?200?");
-        QTest::newRow("words") << QByteArray("[zoom]\nvalue=big") << QStringLiteral("[zoom]?value=big");
+        QTest::newRow("words") << QByteArray("[zoom]\nvalue=big")
+                               << QStringLiteral("[zoom]?value=big");
         QTest::newRow("binary") << QByteArray("\x01\x02\xff", 3) << QStringLiteral("??\uFFFD");
         QTest::newRow("long") << QByteArray(300, '1') << QString(20, u'1') + QStringLiteral("…");
     }

@@ -112,8 +112,8 @@ std::optional<const char*> problemAtZoom(const QImage& clientArea, int percent)
         return std::abs(lower - upper - step) <= slack;
     };
     const int redTop = find(clientArea, qRgb(255, 0, 0)).top;
-    const int parityTop = std::min(find(clientArea, qRgb(0, 0, 255)).top,
-                                   find(clientArea, qRgb(255, 0, 255)).top);
+    const int parityTop =
+        std::min(find(clientArea, qRgb(0, 0, 255)).top, find(clientArea, qRgb(255, 0, 255)).top);
     if (!aLineApart(redTop, parityTop)) {
         return "the parity line is not one zoomed line below the red line";
     }

@@ -13,8 +13,8 @@ void writeErrorLine(const QString& message);
 
 // A message window for an error: the message and what follows from it, and one button,
 // «Закрыть». Over `parent`, if given, it takes that window's input while it is open, and it is
-// zoomed as that window is when it opens; with no parent it takes the whole program's. Closing it by its button, by Escape or by the window
-// system's close button finishes it.
+// zoomed as that window is when it opens; with no parent it takes the whole program's. Closing it
+// by its button, by Escape or by the window system's close button finishes it.
 class MessageWindow final : public DrawnWindow {
     Q_OBJECT
 

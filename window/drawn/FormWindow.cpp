@@ -233,10 +233,9 @@ bool FormWindow::fitsScreen(int percent) const
     }
     // Known once the window manager has framed the window; nothing before.
     const QMargins frame = frameMargins();
-    const QSize needed(form::zoom::scaled(m_normalSize.width(), percent) + frame.left() +
-                           frame.right(),
-                       form::zoom::scaled(m_normalSize.height(), percent) + frame.top() +
-                           frame.bottom());
+    const QSize needed(
+        form::zoom::scaled(m_normalSize.width(), percent) + frame.left() + frame.right(),
+        form::zoom::scaled(m_normalSize.height(), percent) + frame.top() + frame.bottom());
     const QSize available = on->availableGeometry().size();
     return needed.width() <= available.width() && needed.height() <= available.height();
 }
@@ -300,8 +299,10 @@ void FormWindow::applyZoom(int percent)
     if (isVisible()) {
         const QRect framed(framePosition(), wanted.grownBy(frame));
         const QPoint inside(
-            std::max(available.left(), std::min(framed.left(), available.right() + 1 - framed.width())),
-            std::max(available.top(), std::min(framed.top(), available.bottom() + 1 - framed.height())));
+            std::max(available.left(),
+                     std::min(framed.left(), available.right() + 1 - framed.width())),
+            std::max(available.top(),
+                     std::min(framed.top(), available.bottom() + 1 - framed.height())));
         if (inside != framed.topLeft()) {
             setFramePosition(inside);
         }

@@ -301,9 +301,8 @@ QRegion PrintArea::takeNewTextRegion()
 void PrintArea::paint(QPainter& painter, const QRect& area)
 {
     const double factor = scale();
-    const form::PrintedText::Area wanted{
-        area.left() / factor, area.top() / factor, (area.right() + 1) / factor,
-        (area.bottom() + 1) / factor};
+    const form::PrintedText::Area wanted{area.left() / factor, area.top() / factor,
+                                         (area.right() + 1) / factor, (area.bottom() + 1) / factor};
     painter.save();
     painter.scale(factor, factor);
     m_text.forEachRunIn(wanted, glyphOverhang,

@@ -94,8 +94,7 @@ void WindowButton::paint(QPainter& painter) const
     painter.save();
     const QRectF area(m_geometry);
     const bool sunk = m_down;
-    const int width =
-        form::zoom::scaled(m_focused ? focusBorderWidth : borderWidth, m_zoom);
+    const int width = form::zoom::scaled(m_focused ? focusBorderWidth : borderWidth, m_zoom);
     const QColor edge =
         m_focused ? toQColor(defaults::focusColor) : darkened(m_face, borderDarkness);
     painter.fillRect(m_geometry, sunk ? darkened(m_face, heldDarkness) : m_face);

@@ -56,8 +56,9 @@ QRect enclosingRect(const QWindow& window, const form::PrintedText::Area& area)
         return {};
     }
     const double scale = scaleOf(window);
-    const QPoint topLeft = window.mapToGlobal(QPoint(static_cast<int>(std::floor(area.left * scale)),
-                                                     static_cast<int>(std::floor(area.top * scale))));
+    const QPoint topLeft =
+        window.mapToGlobal(QPoint(static_cast<int>(std::floor(area.left * scale)),
+                                  static_cast<int>(std::floor(area.top * scale))));
     const QPoint bottomRight =
         window.mapToGlobal(QPoint(static_cast<int>(std::ceil(area.right * scale)) - 1,
                                   static_cast<int>(std::ceil(area.bottom * scale)) - 1));

@@ -137,7 +137,8 @@ int runProgramIn(QGuiApplication& application, std::string_view text,
         bool keepingWarned = false;
         QObject::connect(&window, &FormWindow::zoomChanged, &window, [&](int percent) {
             // Once: a folder that cannot be written stays so while the program runs.
-            if (const QString warning = memory.keep(percent); !warning.isEmpty() && !keepingWarned) {
+            if (const QString warning = memory.keep(percent);
+                !warning.isEmpty() && !keepingWarned) {
                 keepingWarned = true;
                 writeErrorLine(warning);
             }

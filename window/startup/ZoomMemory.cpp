@@ -72,11 +72,10 @@ ZoomMemory::Recalled ZoomMemory::recall() const
             return {*percent, {}};
         }
     }
-    return {form::zoom::normal,
-            QStringLiteral("в %1 не масштаб, а «%2» (масштаб бывает %3 %)")
-                    .arg(QDir::toNativeSeparators(m_path), shown(content),
-                         QString::fromStdString(form::zoom::stepList())) +
-                fallbackNote()};
+    return {form::zoom::normal, QStringLiteral("в %1 не масштаб, а «%2» (масштаб бывает %3 %)")
+                                        .arg(QDir::toNativeSeparators(m_path), shown(content),
+                                             QString::fromStdString(form::zoom::stepList())) +
+                                    fallbackNote()};
 }
 
 QString ZoomMemory::keep(int percent) const
