@@ -32,6 +32,47 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
+// Firefox ESR 140, which Debian 12 ships until a security update brings a later one, has no
+// emulation.setScreenOrientationOverride, and puppeteer-core sends it with every setViewport.
+// The tests never ask for an orientation (a turn is a change of the view's size), so an unknown
+// command is let pass there, as puppeteer-core itself lets an unknown touch override pass.
+{
+    const {BrowsingContext} = require('puppeteer-core/lib/cjs/puppeteer/bidi/core/BrowsingContext.js');
+    const setOrientation = BrowsingContext.prototype.setScreenOrientationOverride;
+    BrowsingContext.prototype.setScreenOrientationOverride = async function(...args) {
+        try {
+            return await setOrientation.apply(this, args);
+        } catch (error) {
+            if (!/unknown command/.test(String(error && error.message))) {
+                throw error;
+            }
+        }
+    };
+}
+
+// Firefox ESR 140 also runs puppeteer-core's waitForFunction through Function() in the page,
+// which the page's Content-Security-Policy rightly blocks (later Firefoxes evaluate it as the
+// protocol's own script, as they do evaluate()). So under WebDriver BiDi the condition is asked
+// through evaluate(), again until it holds: the same wait, outside the page's policy.
+{
+    const {BidiPage} = require('puppeteer-core/lib/cjs/puppeteer/bidi/Page.js');
+    BidiPage.prototype.waitForFunction = async function(condition, options = {}, ...args) {
+        const timeout = options.timeout ?? this.getDefaultTimeout();
+        const deadline = Date.now() + timeout;
+        for (;;) {
+            const handle = await this.evaluateHandle(condition, ...args);
+            if (await handle.evaluate((value) => Boolean(value))) {
+                return handle;
+            }
+            await handle.dispose();
+            if (timeout > 0 && Date.now() > deadline) {
+                throw new Error('Waiting failed: ' + timeout + ' ms exceeded');
+            }
+            await new Promise((resolve) => setTimeout(resolve, 20));
+        }
+    };
+}
+
 const engines = ['chromium', 'firefox'];
 
 const executables = {

@@ -460,7 +460,13 @@ async function offline(engine, site) {
         await page.waitForFunction(() => navigator.serviceWorker.controller ||
                                           navigator.serviceWorker.ready.then(() => true),
                                    {timeout: 10000});
-        await page.setOfflineMode(true);
+        // Firefox ESR 140 cannot be told to go offline; there the server's going away, every
+        // connection with it, is the network gone.
+        await page.setOfflineMode(true).catch((error) => {
+            if (engine !== 'firefox' || !/unknown command/.test(error.message)) {
+                throw error;
+            }
+        });
         await server.close();
         await page.reload();
         await page.waitForSelector('#client button');
