@@ -115,6 +115,8 @@ in_root lintian --info --display-info --pedantic --tag-display-limit 0 "$package
 cat "$work/lintian.log"
 grep -q '^E: ' "$work/lintian.log" && fail "lintian found errors"
 grep -q '^W: ' "$work/lintian.log" && fail "lintian found warnings"
+# Its hardening tags are only informational, but the program is built to have none of them.
+grep -q ' hardening-' "$work/lintian.log" && fail "lintian finds the program not hardened"
 in_root dpkg-deb --extract "$package" /tmp/extracted
 in_root sh -c 'appstreamcli validate --no-net --strict /tmp/extracted/usr/share/metainfo/*.metainfo.xml' ||
     fail "appstreamcli validate --strict failed"

@@ -2,7 +2,22 @@
 # are missing, through sudo when not root, and nothing when all are there.
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build_jobs=$(nproc 2>/dev/null || echo 2)
+# ARRAY_ELEMENTS_BUILD_JOBS sets how many at once (the reproducibility check varies it).
+build_jobs=${ARRAY_ELEMENTS_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+# The time a build writes into what it makes (the package's file times, the archives'): the last
+# commit's, so that one commit always builds the same bytes. A source tarball has no history: git
+# archive wrote the commit's time into scripts/source-date-epoch.
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    if [[ -e $project_root/.git ]] &&
+        SOURCE_DATE_EPOCH=$(git -C "$project_root" log -1 --format=%ct 2>/dev/null); then
+        export SOURCE_DATE_EPOCH
+    elif [[ $(<"$project_root/scripts/source-date-epoch") =~ ^[0-9]+$ ]]; then
+        export SOURCE_DATE_EPOCH=$(<"$project_root/scripts/source-date-epoch")
+    else
+        unset SOURCE_DATE_EPOCH
+    fi
+fi
 
 # The few packages whose names differ between Debian 12 (bookworm) and Debian 13 (trixie); the
 # lists below take them from here. Another release is treated as the newest one known.
@@ -31,8 +46,8 @@ package_packages=(dpkg-dev file)
 # for hearing the program through Orca itself, Orca and speech-dispatcher (whose generic module
 # the test points at a file instead of a synthesizer), unshare for a PID namespace of Orca's own
 # and ps to end what is left in it;
-# for the package test what builds the package, the AppStream checker and groff for the manual
-# pages; for the Wayland end-to-end test weston, the FreeRDP library its probe is built on (2 on
+# for the package test what builds the package, the AppStream checker, groff for the manual
+# pages and hardening-check (devscripts); for the Wayland end-to-end test weston, the FreeRDP library its probe is built on (2 on
 # Debian 12, 3 on Debian 13, as each release's weston speaks), and openssl for the key weston's
 # remote desktop backend wants; the X libraries of the end-to-end benchmark and its plain Xlib +
 # Xft floor; for the GNOME end-to-end test and the benchmark's session mode a headless GNOME
@@ -42,7 +57,7 @@ package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-file-utils
                xauth x11-utils fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
                at-spi2-core dbus python3-pyatspi orca speech-dispatcher util-linux procps
-               "${package_packages[@]}" appstream groff-base
+               "${package_packages[@]}" appstream groff-base devscripts
                weston "$freerdp_package" openssl
                pkg-config libx11-dev libxft-dev libxdamage-dev libxtst-dev
                gnome-shell mutter xwayland gnome-screenshot pipewire wireplumber python3-gi
@@ -66,6 +81,11 @@ web_packages=(cmake make emscripten "$liberation_package" python3-fonttools pyth
 # server, the accessibility bus, Orca and speech-dispatcher).
 web_test_packages=("${web_packages[@]}" googletest chromium firefox-esr xvfb xdotool at-spi2-core
                    dbus python3-pyatspi orca speech-dispatcher util-linux procps)
+# What release.sh needs beside the builds' own: git for the source tarball, python3 for the site's
+# zip; and the reproducibility check on top: faketime, to build again at another time, and
+# diffoscope, to show what differs where a file does.
+release_packages=(git python3)
+reproducibility_packages=("${release_packages[@]}" faketime diffoscope-minimal)
 
 install_missing() {
     local missing=()

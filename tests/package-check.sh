@@ -4,7 +4,8 @@
 # libraries from dpkg-shlibdeps, the face and Qt's Wayland platform by name), no maintainer
 # scripts that could leave files behind, exactly the files a desktop needs and nothing more, and
 # those files valid: the desktop entry, the AppStream metainfo, the icons' sizes, the manual
-# pages, the copyright file and changelog Debian asks for, and the packaged program's own version.
+# pages, the copyright file and changelog Debian asks for, and the packaged program's own version
+# and hardening.
 # Neither the packaged program nor the build tree's has a library search path of its own.
 # Usage: package-check.sh BUILD-DIR VERSION APP-ID
 set -euo pipefail
@@ -90,6 +91,24 @@ for program in "$root/usr/bin/array-elements" "$build/window/array-elements"; do
     search_path=$(readelf --dynamic "$program" | grep -E '\((RPATH|RUNPATH)\)' || true)
     [[ -z $search_path ]] || fail "$program has a library search path of its own: $search_path"
 done
+
+# Built as Debian builds its own packages: fortified functions, the strong stack protector, full
+# RELRO with immediate binding, PIE, and on amd64 control-flow protection. The linker marks a
+# program as protected only when every object in it is, the C library's start files among them;
+# where those lack the mark (Debian 12's), the protection's first instruction is looked for in
+# the build's program, whose symbols are still there: main begins with endbr64.
+packaged=$root/usr/bin/array-elements
+hardening_options=()
+if [[ $(dpkg --print-architecture) != amd64 ]]; then
+    hardening_options+=(--nocfprotection)
+elif ! readelf --notes "$(c++ -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT'; then
+    hardening_options+=(--nocfprotection)
+    objdump --disassemble=main "$build/window/array-elements" | grep -A1 '<main>:' >"$work/main.s"
+    grep -q endbr64 "$work/main.s" ||
+        fail "the program has no control-flow protection, main begins:$(echo; cat "$work/main.s")"
+fi
+hardening-check "${hardening_options[@]}" "$packaged" >"$work/hardening.log" ||
+    fail "hardening-check:$(echo; cat "$work/hardening.log")"
 
 entry=$root/usr/share/applications/$app_id.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate found faults"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The Windows program is one file a user can copy anywhere: it imports only DLLs that every
-# Windows has, none of the compiler's own, and carries its icon, version and manifest.
+# Windows has, none of the compiler's own, and carries its icon, version and manifest. It takes
+# Windows' exploit mitigations (ASLR with a 64-bit address space, no execution of data) and
+# carries no link time, so that one commit always links the same bytes.
 # Usage: exe-check.sh OBJDUMP PROGRAM
 set -euo pipefail
 objdump=$1 program=$2
-headers=$("$objdump" -p "$program")
+# In UTC, so that the link time reads the same in any time zone.
+headers=$(TZ=UTC "$objdump" -p "$program")
 
 system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|ADVAPI32|SHELL32|ole32|COMCTL32|OLEACC|OLEAUT32)\.dll$'
 failed=0
@@ -29,6 +32,24 @@ hex() { od -An -tx1 -v | tr -d ' \n'; }
 description=$(printf '%s' 'Работа с элементами массива' | iconv -f UTF-8 -t UTF-16LE | hex)
 if [[ $(hex <"$program") != *"$description"* ]]; then
     echo "no Russian description in the version resource"
+    failed=1
+fi
+
+# ASLR needs the relocations too: an image without them is loaded at its preferred address.
+for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    if ! grep -qx $'\t*'"$flag" <<<"$headers"; then
+        echo "the PE header lacks $flag"
+        failed=1
+    fi
+done
+if grep -qx $'\t*relocations stripped' <<<"$headers" ||
+    ! "$objdump" -h "$program" | grep -q ' \.reloc '; then
+    echo "no relocations: ASLR cannot move the program"
+    failed=1
+fi
+stamp=$(sed -n 's/^Time\/Date\t*//p' <<<"$headers")
+if [[ $stamp != "Thu Jan  1 00:00:00 1970" ]]; then
+    echo "the PE header carries a link time, $stamp"
     failed=1
 fi
 exit $failed

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A release's artifacts, as release.sh wrote them to dist/, all name the one version the project
+# declares: the source tarball's folder and its CMakeLists.txt, each Debian package's Version,
+# its program's --version, its metainfo's newest release and its changelog's newest entry, the
+# Windows program's version resource, the installer's ProductVersion, the page's version, the
+# release notes; and SHA256SUMS holds every file with its true sum.
+# Usage: release-check.sh DIST-DIR VERSION
+set -euo pipefail
+dist=$1 version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() {
+    echo "$*"
+    failed=1
+}
+name=array-elements-$version
+cd "$dist"
+
+(sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not hold the files' sums"
+find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort >"$work/files"
+awk '{ print $2 }' SHA256SUMS >"$work/summed"
+diff "$work/files" "$work/summed" >/dev/null ||
+    fail "SHA256SUMS lists $(tr '\n' ' ' <"$work/summed"), the folder has $(tr '\n' ' ' <"$work/files")"
+
+tarball=$name.tar.gz
+if [[ -f $tarball ]]; then
+    tar -tzf "$tarball" | grep -v "^$name/" | head -n 3 | grep . && fail "$tarball has entries outside $name/"
+    tar -xzOf "$tarball" "$name/CMakeLists.txt" | grep -q "^project([A-Za-z]* VERSION $version " ||
+        fail "$tarball's CMakeLists.txt does not declare $version"
+    # A build from the tarball takes its time from here, having no history to ask.
+    [[ $(tar -xzOf "$tarball" "$name/scripts/source-date-epoch") =~ ^[0-9]+$ ]] ||
+        fail "$tarball's scripts/source-date-epoch holds no commit time"
+else
+    fail "no $tarball"
+fi
+
+debs=(array-elements_"$version"_*.deb)
+[[ -f ${debs[0]} ]] || fail "no Debian package array-elements_${version}_*.deb"
+for deb in "${debs[@]}"; do
+    [[ -f $deb ]] || continue
+    [[ $(dpkg-deb --field "$deb" Version) == "$version" ]] || fail "$deb: Version $(dpkg-deb --field "$deb" Version)"
+    root=$work/${deb%.deb}
+    dpkg-deb --extract "$deb" "$root"
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/array-elements" --version)
+    [[ $said == "array-elements $version" ]] || fail "$deb: its program says '$said'"
+    newest=$(grep -o '<release version="[^"]*"' "$root"/usr/share/metainfo/*.metainfo.xml | head -n 1)
+    [[ $newest == "<release version=\"$version\"" ]] || fail "$deb: the metainfo's newest is $newest"
+    entry=$(zcat "$root/usr/share/doc/array-elements/changelog.gz" | head -n 1)
+    [[ $entry == "array-elements ($version) "* ]] || fail "$deb: the changelog's newest entry is $entry"
+done
+
+# The version resource's fixed part, after its signature FEEF04BD: the file's and the product's
+# version, each as two little-endian words of major << 16 | minor and patch << 16 | 0.
+exe=$name-x64.exe
+if [[ -f $exe ]]; then
+    hex=$(od -An -tx1 -v "$exe" | tr -d ' \n')
+    before=${hex%%bd04effe*}
+    if [[ $before == "$hex" ]] || ((${#before} % 2)); then
+        fail "$exe has no version resource"
+    else
+        fixed=${hex:${#before} + 16:32}
+        word() { echo $((16#${fixed:$1 + 6:2}${fixed:$1 + 4:2}${fixed:$1 + 2:2}${fixed:$1:2})); }
+        for part in 0:file 16:product; do
+            high=$(word "${part%%:*}") low=$(word $((${part%%:*} + 8)))
+            said=$((high >> 16)).$((high & 0xffff)).$((low >> 16))
+            [[ $said == "$version" && $((low & 0xffff)) == 0 ]] ||
+                fail "$exe: the ${part#*:} version is $said.$((low & 0xffff))"
+        done
+    fi
+    # And the version as text, which Explorer shows: UTF-16.
+    text=$(printf '%s' "$version" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -d ' \n')
+    [[ $hex == *"$text"* ]] || fail "$exe: no version text $version"
+else
+    fail "no $exe"
+fi
+
+msi=$name-x64.msi
+if [[ -f $msi ]]; then
+    said=$(msiinfo export "$msi" Property | awk -F '\t' '$1 == "ProductVersion" { print $2 }' | tr -d '\r')
+    [[ $said == "$version" ]] || fail "$msi: ProductVersion $said"
+fi
+
+# The page names its version in a meta element, in the one-file page and in the site alike.
+page_version() { grep -o '<meta name="[a-z-]*version" content="[^"]*"' | head -n 1 | sed 's/.*content="//; s/"$//'; }
+page=$name.html
+site=$name-site.zip
+[[ -f $page ]] || fail "no $page"
+[[ -f $site ]] || fail "no $site"
+if [[ -f $page && -f $site ]]; then
+    declared=$(page_version <"$page")
+    if [[ -n $declared ]]; then
+        [[ $declared == "$version" ]] || fail "$page: version $declared"
+        python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' \
+            "$site" "$name-site/index.html" >"$work/index.html" || fail "$site has no $name-site/index.html"
+        [[ $(page_version <"$work/index.html") == "$version" ]] ||
+            fail "$site: index.html's version is $(page_version <"$work/index.html")"
+    fi
+fi
+
+[[ $(head -n 1 release-notes.txt 2>/dev/null) == "array-elements $version ("*")" ]] ||
+    fail "the release notes begin: $(head -n 1 release-notes.txt 2>/dev/null)"
+
+[[ $failed == 0 ]] && echo "every artifact in $dist names version $version; SHA256SUMS holds"
+exit $failed
