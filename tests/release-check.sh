@@ -50,27 +50,30 @@ for deb in "${debs[@]}"; do
     [[ $entry == "array-elements ($version) "* ]] || fail "$deb: the changelog's newest entry is $entry"
 done
 
-# The version resource's fixed part, after its signature FEEF04BD: the file's and the product's
-# version, each as two little-endian words of major << 16 | minor and patch << 16 | 0.
+# The version resource's fixed part, after its signature FEEF04BD and its own version: the
+# file's and the product's version, each as two words, major << 16 | minor and patch << 16 | 0.
 exe=$name-x64.exe
 if [[ -f $exe ]]; then
-    hex=$(od -An -tx1 -v "$exe" | tr -d ' \n')
-    before=${hex%%bd04effe*}
-    if [[ $before == "$hex" ]] || ((${#before} % 2)); then
+    signature=$(LC_ALL=C grep --byte-offset --only-matching --binary --text --perl-regexp \
+        '\xbd\x04\xef\xfe' "$exe" | head -n 1 | cut -d: -f1)
+    if [[ -z $signature ]]; then
         fail "$exe has no version resource"
     else
-        fixed=${hex:${#before} + 16:32}
-        word() { echo $((16#${fixed:$1 + 6:2}${fixed:$1 + 4:2}${fixed:$1 + 2:2}${fixed:$1:2})); }
-        for part in 0:file 16:product; do
-            high=$(word "${part%%:*}") low=$(word $((${part%%:*} + 8)))
+        read -r -a words < <(od -An -tu4 --endian=little -j $((signature + 8)) -N 16 "$exe")
+        for part in 0:file 2:product; do
+            high=${words[${part%%:*}]} low=${words[${part%%:*} + 1]}
             said=$((high >> 16)).$((high & 0xffff)).$((low >> 16))
             [[ $said == "$version" && $((low & 0xffff)) == 0 ]] ||
                 fail "$exe: the ${part#*:} version is $said.$((low & 0xffff))"
         done
     fi
-    # And the version as text, which Explorer shows: UTF-16.
-    text=$(printf '%s' "$version" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | tr -d ' \n')
-    [[ $hex == *"$text"* ]] || fail "$exe: no version text $version"
+    # And as text, which Explorer shows: in UTF-16, after its name.
+    utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -tx1 -v | sed 's/ /\\x/g' | tr -d '\n'; }
+    for field in FileVersion ProductVersion; do
+        LC_ALL=C grep --quiet --binary --text --perl-regexp \
+            "$(utf16 "$field")\\x00\\x00(\\x00\\x00)?$(utf16 "$version")\\x00\\x00" "$exe" ||
+            fail "$exe: no $field $version in the version resource's text"
+    done
 else
     fail "no $exe"
 fi
@@ -82,7 +85,7 @@ if [[ -f $msi ]]; then
 fi
 
 # The page names its version in a meta element, in the one-file page and in the site alike.
-page_version() { grep -o '<meta name="[a-z-]*version" content="[^"]*"' | head -n 1 | sed 's/.*content="//; s/"$//'; }
+page_version() { { grep -o '<meta name="[a-z-]*version" content="[^"]*"' || true; } | head -n 1 | sed 's/.*content="//; s/"$//'; }
 page=$name.html
 site=$name-site.zip
 [[ -f $page ]] || fail "no $page"
