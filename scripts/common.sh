@@ -82,10 +82,10 @@ web_packages=(cmake make emscripten "$liberation_package" python3-fonttools pyth
 web_test_packages=("${web_packages[@]}" googletest chromium firefox-esr xvfb xdotool at-spi2-core
                    dbus python3-pyatspi orca speech-dispatcher util-linux procps)
 # What release.sh needs beside the builds' own: git for the source tarball, python3 for the site's
-# zip; and the reproducibility check on top: faketime, to build again at another time, and
-# diffoscope, to show what differs where a file does.
+# zip; and the reproducibility check on top: faketime, to build again at another time, the
+# locales' sources, to build in Russian, and diffoscope, to show what differs where a file does.
 release_packages=(git python3)
-reproducibility_packages=("${release_packages[@]}" faketime diffoscope-minimal)
+reproducibility_packages=("${release_packages[@]}" faketime locales diffoscope-minimal)
 
 install_missing() {
     local missing=()

@@ -24,12 +24,11 @@ first=$work/a
 second=$work/the-second-build-in-a-folder-with-a-longer-name/array-elements
 version=$(sed -nE 's/^project\([A-Za-z]+ VERSION ([0-9.]+) .*/\1/p' "$project_root/CMakeLists.txt")
 
-# A locale other than C.UTF-8 where the machine has one, and a zone with its own offset (written
-# out, so that it holds without the zone database too).
-other_locale=C
-if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-    other_locale=ru_RU.UTF-8
-fi
+# Russian, made from the locales package's sources into a folder of the check's own (a machine
+# need not have generated it), and a zone with its own offset (written out, so that it holds
+# without the zone database too).
+mkdir -p "$work/locales"
+localedef --inputfile=ru_RU --charmap=UTF-8 "$work/locales/ru_RU.UTF-8"
 other_zone=NOVT-7
 if [[ -e /usr/share/zoneinfo/Asia/Novosibirsk ]]; then
     other_zone=Asia/Novosibirsk
@@ -68,7 +67,8 @@ if [[ ! -d $cache ]]; then
     cp -a "$first/build-web/emscripten-cache" "$second/build-web/"
 fi
 # A day, seven hours and thirteen minutes later: another date and another hour.
-build "$second" 002 "$other_zone" "$other_locale" "$other_jobs" faketime -f +1d7h13m
+build "$second" 002 "$other_zone" ru_RU.UTF-8 "$other_jobs" env LOCPATH="$work/locales" \
+    faketime -f +1d7h13m
 
 failed=0
 printf '%-42s %9s  %-64s  %s\n' file bytes "SHA-256 of the first build" "of the second"
