@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test: once in an ordinary build,
 # then the unit and widget tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the web build's tests under node, Chromium and Firefox, then the Windows build's tests
-# under Wine.
+# under Wine, and last the release, built twice to see that it is reproducible.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 
@@ -25,3 +25,8 @@ ctest --test-dir "$project_root/build-sanitize" --output-on-failure -j "$build_j
 # The Windows program, cross-compiled, and its tests under Wine: the unit tests, the window
 # tests and the end-to-end test.
 "$project_root/build-windows.sh" --tests
+
+# The release, built twice from this commit with release.sh, in other folders, a day apart and
+# under another umask, time zone, locale and number of jobs: every artifact the same file, and
+# all of them naming the one version.
+"$project_root/scripts/reproducibility-check.sh"

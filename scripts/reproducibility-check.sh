@@ -80,8 +80,7 @@ while read -r file; do
         continue
     fi
     sum_a=$(sha256sum <"$a" | cut -d' ' -f1) sum_b=$(sha256sum <"$b" | cut -d' ' -f1)
-    printf '%-42s %9d  %s  %s\n' "$file" "$(stat -c %s "$a")" "$sum_a" \
-        "$([[ $sum_a == "$sum_b" ]] && echo same || echo "$sum_b")"
+    printf '%-42s %9d  %s  %s\n' "$file" "$(stat -c %s "$a")" "$sum_a" "$sum_b"
     if [[ $sum_a != "$sum_b" ]]; then
         failed=1
         echo "$file differs; the first bytes that do (offset, then the two bytes in octal):"
