@@ -42,10 +42,8 @@ git -c tar.umask=0022 -c core.autocrlf=false archive --format=tar --prefix="$nam
 cp build-release/array-elements_"${version}_${arch}".deb \
     "$dist/array-elements_${version}_${release_id}_${arch}.deb"
 cp build-windows/win32/array-elements.exe "$dist/$name-x64.exe"
-msi=build-windows/packaging/windows/$name-x64.msi
-if [[ -e $msi ]]; then
-    cp "$msi" "$dist/"
-fi
+msi=$(sed -n 's/^ARRAY_ELEMENTS_MSI:INTERNAL=//p' build-windows/CMakeCache.txt)
+cp "$msi" "$dist/$name-x64.msi"
 cp build-web/site/array-elements.html "$dist/$name.html"
 
 # The site as a zip whose bytes depend on the files alone: sorted entries in one folder, each

@@ -82,23 +82,23 @@ msi=$name-x64.msi
 if [[ -f $msi ]]; then
     said=$(msiinfo export "$msi" Property | awk -F '\t' '$1 == "ProductVersion" { print $2 }' | tr -d '\r')
     [[ $said == "$version" ]] || fail "$msi: ProductVersion $said"
+else
+    fail "no $msi"
 fi
 
 # The page names its version in a meta element, in the one-file page and in the site alike.
-page_version() { { grep -o '<meta name="[a-z-]*version" content="[^"]*"' || true; } | head -n 1 | sed 's/.*content="//; s/"$//'; }
+page_version() { { grep -o '<meta name="version" content="[^"]*"' || true; } | head -n 1 | sed 's/.*content="//; s/"$//'; }
 page=$name.html
 site=$name-site.zip
 [[ -f $page ]] || fail "no $page"
 [[ -f $site ]] || fail "no $site"
 if [[ -f $page && -f $site ]]; then
     declared=$(page_version <"$page")
-    if [[ -n $declared ]]; then
-        [[ $declared == "$version" ]] || fail "$page: version $declared"
-        python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' \
-            "$site" "$name-site/index.html" >"$work/index.html" || fail "$site has no $name-site/index.html"
-        [[ $(page_version <"$work/index.html") == "$version" ]] ||
-            fail "$site: index.html's version is $(page_version <"$work/index.html")"
-    fi
+    [[ $declared == "$version" ]] || fail "$page: version '$declared'"
+    python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' \
+        "$site" "$name-site/index.html" >"$work/index.html" || fail "$site has no $name-site/index.html"
+    [[ $(page_version <"$work/index.html") == "$version" ]] ||
+        fail "$site: index.html's version is '$(page_version <"$work/index.html")'"
 fi
 
 [[ $(head -n 1 release-notes.txt 2>/dev/null) == "array-elements $version ("*")" ]] ||
