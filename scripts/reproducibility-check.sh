@@ -50,7 +50,8 @@ clone() {
 build() {
     local folder=$1 mask=$2 zone=$3 locale=$4 build_jobs=$5
     shift 5
-    echo "building in $folder: umask $mask, TZ=$zone, LANG=$locale, $build_jobs jobs${1:+, with $*}"
+    echo "building in $folder: umask $mask, TZ=$zone, LANG=$locale, $build_jobs jobs," \
+        "its clock at $("$@" date -u '+%F %T UTC')${1:+ ($*)}"
     (cd "$folder" && umask "$mask" &&
         env -u SOURCE_DATE_EPOCH -u LC_ALL -u LANGUAGE TZ="$zone" LANG="$locale" \
             ARRAY_ELEMENTS_BUILD_JOBS="$build_jobs" "$@" ./release.sh) >"$folder.log" 2>&1 ||
@@ -66,9 +67,9 @@ if [[ ! -d $cache ]]; then
     mkdir -p "$second/build-web"
     cp -a "$first/build-web/emscripten-cache" "$second/build-web/"
 fi
-# A day, seven hours and thirteen minutes later: another date and another hour.
+# A day, seven hours and twelve minutes later: another date and another hour.
 build "$second" 002 "$other_zone" ru_RU.UTF-8 "$other_jobs" env LOCPATH="$work/locales" \
-    faketime -f +1d7h13m
+    faketime -f +31.2h
 
 failed=0
 printf '%-42s %9s  %-64s  %s\n' file bytes "SHA-256 of the first build" "of the second"
