@@ -43,7 +43,8 @@ install_web_test_modules() {
 if [[ ${1:-} == --tests ]]; then
     install_missing "${web_test_packages[@]}"
     install_web_test_modules
-    configure -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    # The tests on again, where ./build-web.sh alone (as release.sh runs it) left them off.
+    configure -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DARRAY_ELEMENTS_TESTS=ON
     cmake --build "$build" -j "$build_jobs"
     ctest --test-dir "$build" --output-on-failure -j "$build_jobs"
 else
