@@ -5,6 +5,9 @@
 # (the newest entry of NEWS) and SHA256SUMS. Run it on Debian 12 and on Debian 13 for both
 # packages. Everything in dist/ is the same bytes whenever and wherever this commit is built
 # (scripts/reproducibility-check.sh shows it): the times inside are the last commit's.
+# It builds in a fresh clone of the commit (build-dist/), never in the build folders of one's
+# work: what a build made at an earlier commit's time would stay there, and nothing that is not
+# committed can slip in.
 #   ./release.sh
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
@@ -24,9 +27,24 @@ version=$(sed -nE 's/^project\([A-Za-z]+ VERSION ([0-9.]+) .*/\1/p' CMakeLists.t
 release_id=$(. /etc/os-release && echo "${ID}${VERSION_ID:-}")
 arch=$(dpkg --print-architecture)
 
-./package.sh
-./build-windows.sh
-./build-web.sh
+tree=$project_root/build-dist/array-elements
+rm -rf "$project_root/build-dist"
+git clone --quiet --shared --no-checkout "$project_root" "$tree"
+git -C "$tree" checkout --quiet --detach "$(git rev-parse HEAD)"
+# Emscripten's system libraries are the toolchain's, not the program's: taken from build-web/
+# where ./build-web.sh made them, and left there for the next build otherwise.
+cache=build-web/emscripten-cache
+if [[ -d $cache ]]; then
+    mkdir -p "$tree/build-web"
+    cp -a "$cache" "$tree/build-web/"
+fi
+"$tree/package.sh"
+"$tree/build-windows.sh"
+"$tree/build-web.sh"
+if [[ ! -d $cache ]]; then
+    mkdir -p build-web
+    cp -a "$tree/$cache" build-web/
+fi
 
 dist=$project_root/dist
 rm -rf "$dist"
@@ -39,16 +57,16 @@ git -c tar.umask=0022 -c core.autocrlf=false archive --format=tar --prefix="$nam
     gzip -9 -n >"$dist/$name.tar.gz"
 
 # One package per Debian release, each named for its release, so that both can sit side by side.
-cp build-release/array-elements_"${version}_${arch}".deb \
+cp "$tree"/build-release/array-elements_"${version}_${arch}".deb \
     "$dist/array-elements_${version}_${release_id}_${arch}.deb"
-cp build-windows/win32/array-elements.exe "$dist/$name-x64.exe"
-msi=$(sed -n 's/^ARRAY_ELEMENTS_MSI:INTERNAL=//p' build-windows/CMakeCache.txt)
+cp "$tree/build-windows/win32/array-elements.exe" "$dist/$name-x64.exe"
+msi=$(sed -n 's/^ARRAY_ELEMENTS_MSI:INTERNAL=//p' "$tree/build-windows/CMakeCache.txt")
 cp "$msi" "$dist/$name-x64.msi"
-cp build-web/site/array-elements.html "$dist/$name.html"
+cp "$tree/build-web/site/array-elements.html" "$dist/$name.html"
 
 # The site as a zip whose bytes depend on the files alone: sorted entries in one folder, each
 # with the commit's time (in UTC: a zip's times have no zone) and the same mode.
-python3 - build-web/site "$dist/$name-site.zip" "$name-site" "$SOURCE_DATE_EPOCH" <<'EOF'
+python3 - "$tree/build-web/site" "$dist/$name-site.zip" "$name-site" "$SOURCE_DATE_EPOCH" <<'EOF'
 import os
 import sys
 import time
