@@ -97,8 +97,12 @@ done
 # program as protected only when every object in it is, the C library's start files among them;
 # where those lack the mark (Debian 12's), the protection's first instruction is looked for in
 # the build's program, whose symbols are still there: main begins with endbr64.
+# Debian 13's hardening-check asks for AArch64's branch protection on every architecture.
 packaged=$root/usr/bin/array-elements
 hardening_options=()
+if [[ $(dpkg --print-architecture) != arm64 && $(hardening-check --help 2>&1) == *--nobranchprotection* ]]; then
+    hardening_options+=(--nobranchprotection)
+fi
 if [[ $(dpkg --print-architecture) != amd64 ]]; then
     hardening_options+=(--nocfprotection)
 elif ! readelf --notes "$(c++ -print-file-name=Scrt1.o)" | grep -q 'x86 feature: IBT'; then
