@@ -30,12 +30,13 @@ start_at() {
 }
 
 # Until the window shows PRESSES presses at ZOOM per cent, for up to 20 s; the screenshot goes
-# to FILE.
+# to FILE. Sets shot_taken to when the screenshot that showed them was begun (in ns).
 wait_for_printed() {
     local presses=$1 zoom=$2 file=$3 _
     client_layout "$zoom"
     wait_for_size "$client_width" "$client_height"
     for _ in $(seq 80); do
+        shot_taken=$(date +%s%N)
         row_colours "$file" "$client_width" "$button_top" >"$work/rows"
         problem=$(printed_problem "$work/rows" "$presses" "$zoom")
         [[ -z $problem ]] && return 0
@@ -48,13 +49,23 @@ press() {
     xdotool mousemove --window "$window" "$button_x" "$button_y" click 1
 }
 
-# Ms from the key to the window shown at ZOOM with PRESSES presses.
+# Ms from the key to the X window at the size of ZOOM, and to its PRESSES presses painted at
+# that size: by the time the first screenshot that showed them was begun.
 timed_key() {
-    local keys=$1 presses=$2 zoom=$3 file=$4 before
+    local keys=$1 presses=$2 zoom=$3 file=$4 before sized _
+    client_layout "$zoom"
+    xdotool windowfocus --sync "$window"
     before=$(date +%s%N)
-    xdotool windowfocus --sync "$window" key $keys
+    xdotool key $keys
+    for _ in $(seq 1000); do
+        window_size
+        [[ "$width x $height" == "$client_width x $client_height" ]] && break
+        sleep 0.02
+    done
+    sized=$(date +%s%N)
     wait_for_printed "$presses" "$zoom" "$file"
-    echo $((($(date +%s%N) - before) / 1000000))
+    echo "$(((sized - before) / 1000000)) ms to its size, painted by" \
+        "$(((shot_taken - before) / 1000000)) ms"
 }
 
 close_window() {
@@ -107,5 +118,4 @@ close_window
 grep -q 'сохранённый масштаб.*«huge».*окно открыто в масштабе 100 %' "$work/program.log" ||
     fail "no warning of the broken value"
 
-echo "Ctrl+= showed the window at 200 % in $to200 ms and at 400 % in $to400 ms (screenshot" \
-    "polls included); screenshots: $shots/zoom-{100,150,200,400}.png"
+echo "Ctrl+= to 200 %: $to200; to 400 %: $to400; screenshots: $shots/zoom-{100,150,200,400}.png"

@@ -17,11 +17,14 @@
 
 #include <windows.h>
 
+#include <io.h>
+
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -1129,6 +1132,44 @@ TEST_F(Win32WindowTest, aStepThatWouldNotFitTheWorkAreaIsRefusedAndSaidSo)
     EXPECT_TRUE(heard.back().paintedBefore);
 }
 
+// The window grows from its top left corner; one that would grow past the work area's edge is
+// moved back just inside.
+TEST_F(Win32WindowTest, theWindowGrowsFromItsTopLeftCornerAndStaysInsideTheWorkArea)
+{
+    makeWindow({});
+    SetWindowPos(m_window->handle(), nullptr, 50, 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    controlKey(VK_OEM_PLUS);
+    RECT outer{};
+    GetWindowRect(m_window->handle(), &outer);
+    EXPECT_EQ(outer.left, 50);
+    EXPECT_EQ(outer.top, 40);
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_window->handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const LONG nearTheRight = monitor.rcWork.right - (outer.right - outer.left) - 10;
+    SetWindowPos(m_window->handle(), nullptr, nearTheRight, 40, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    controlKey(VK_OEM_PLUS);
+    ASSERT_EQ(m_window->zoom(), 150);
+    GetWindowRect(m_window->handle(), &outer);
+    EXPECT_EQ(outer.right, monitor.rcWork.right);
+    EXPECT_LT(outer.left, nearTheRight);
+    EXPECT_EQ(outer.top, 40);
+}
+
+// At the smallest step, Ctrl+Minus says so.
+TEST_F(Win32WindowTest, belowTheSmallestStepTheKeysSaySo)
+{
+    makeWindow({});
+    const LiveRegionChanges changes;
+    controlKey(VK_SUBTRACT);
+    ASSERT_EQ(LiveRegionChanges::heard.size(), 1U);
+    EXPECT_EQ(LiveRegionChanges::heard[0].name, L"Масштаб 100 %, это наименьший");
+    EXPECT_EQ(m_window->zoom(), 100);
+}
+
 // Each zoom is said once, as the client area's last child, after the presses and the button,
 // so that a press keeps the child it was announced as.
 TEST_F(Win32WindowTest, eachZoomIsSaidOnceAsTheLastChildAfterThePresses)
@@ -1354,6 +1395,85 @@ TEST(Win32StartUpTest, aBadZoomArgumentStopsStartUpWithAMessage)
     EXPECT_EQ(status, form::exitStatus::badArgument);
     EXPECT_NE(MessageBoxCloser::text.find(L"масштаб «175» не подходит"), std::wstring::npos);
     EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
+}
+
+// What the program writes on standard error while this lives, read back from a file.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture()
+    {
+        wchar_t folder[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        GetTempFileNameW(folder, L"err", 0, m_path);
+        m_file = _wfopen(m_path, L"w+b");
+        std::fflush(stderr);
+        m_saved = _dup(2);
+        _dup2(_fileno(m_file), 2);
+    }
+    ~StandardErrorCapture()
+    {
+        restore();
+        std::fclose(m_file);
+        DeleteFileW(m_path);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    [[nodiscard]] std::string text()
+    {
+        restore();
+        std::string read;
+        std::rewind(m_file);
+        for (int character = std::fgetc(m_file); character != EOF; character = std::fgetc(m_file)) {
+            read.push_back(static_cast<char>(character));
+        }
+        return read;
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            _dup2(m_saved, 2);
+            _close(m_saved);
+            m_saved = -1;
+        }
+    }
+
+    wchar_t m_path[MAX_PATH] = {};
+    int m_saved = -1;
+    std::FILE* m_file = nullptr;
+};
+
+// Closes the program's window from inside its event loop, once it is there.
+void CALLBACK closeTheForm(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (const HWND form = FindWindowW(L"ArrayElementsForm", nullptr)) {
+        KillTimer(nullptr, timer);
+        PostMessageW(form, WM_CLOSE, 0, 0);
+    }
+}
+
+// A zoom asked for that would not fit the screen opens at the largest step that does, and says
+// so in one line; the program runs as ever.
+TEST(Win32StartUpTest, aZoomTooLargeForTheScreenIsSaidOnStandardError)
+{
+    const win32::RememberedZoom remembered(testZoomKey);
+    StandardErrorCapture captured;
+    SetTimer(nullptr, 0, 50, closeTheForm);
+    const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {}}};
+    const int status =
+        win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, form::storedDescription(),
+                          handlers, {L"--zoom", L"400"}, remembered);
+    EXPECT_EQ(status, form::exitStatus::closed);
+    const std::string said = captured.text();
+    EXPECT_EQ(said.rfind("array-elements: в масштабе 400 % окно не поместится на экране, оно "
+                         "открыто в масштабе ",
+                         0),
+              0U)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace
