@@ -25,8 +25,11 @@ diff "$work/files" "$work/summed" >/dev/null ||
 
 tarball=$name.tar.gz
 if [[ -f $tarball ]]; then
-    tar -tzf "$tarball" | grep -v "^$name/" | head -n 3 | grep . && fail "$tarball has entries outside $name/"
-    tar -xzOf "$tarball" "$name/CMakeLists.txt" | grep -q "^project([A-Za-z]* VERSION $version " ||
+    # Whole outputs into files: a reader that stops early would end the writer by SIGPIPE.
+    tar -tzf "$tarball" >"$work/entries"
+    grep -v "^$name/" "$work/entries" >"$work/outside" && fail "$tarball has entries outside $name/: $(sed -n 1,3p "$work/outside")"
+    tar -xzOf "$tarball" "$name/CMakeLists.txt" >"$work/CMakeLists.txt"
+    grep -q "^project([A-Za-z]* VERSION $version " "$work/CMakeLists.txt" ||
         fail "$tarball's CMakeLists.txt does not declare $version"
     # A build from the tarball takes its time from here, having no history to ask.
     [[ $(tar -xzOf "$tarball" "$name/scripts/source-date-epoch") =~ ^[0-9]+$ ]] ||
@@ -44,9 +47,9 @@ for deb in "${debs[@]}"; do
     dpkg-deb --extract "$deb" "$root"
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/array-elements" --version)
     [[ $said == "array-elements $version" ]] || fail "$deb: its program says '$said'"
-    newest=$(grep -o '<release version="[^"]*"' "$root"/usr/share/metainfo/*.metainfo.xml | head -n 1)
+    newest=$(grep -o '<release version="[^"]*"' "$root"/usr/share/metainfo/*.metainfo.xml | sed -n 1p)
     [[ $newest == "<release version=\"$version\"" ]] || fail "$deb: the metainfo's newest is $newest"
-    entry=$(zcat "$root/usr/share/doc/array-elements/changelog.gz" | head -n 1)
+    entry=$(zcat "$root/usr/share/doc/array-elements/changelog.gz" | sed -n 1p)
     [[ $entry == "array-elements ($version) "* ]] || fail "$deb: the changelog's newest entry is $entry"
 done
 
@@ -55,7 +58,7 @@ done
 exe=$name-x64.exe
 if [[ -f $exe ]]; then
     signature=$(LC_ALL=C grep --byte-offset --only-matching --binary --text --perl-regexp \
-        '\xbd\x04\xef\xfe' "$exe" | head -n 1 | cut -d: -f1)
+        '\xbd\x04\xef\xfe' "$exe" | sed -n 1p | cut -d: -f1)
     if [[ -z $signature ]]; then
         fail "$exe has no version resource"
     else
@@ -87,7 +90,7 @@ else
 fi
 
 # The page names its version in a meta element, in the one-file page and in the site alike.
-page_version() { { grep -o '<meta name="version" content="[^"]*"' || true; } | head -n 1 | sed 's/.*content="//; s/"$//'; }
+page_version() { { grep -o '<meta name="version" content="[^"]*"' || true; } | sed -n '1s/.*content="//; 1s/"$//p'; }
 page=$name.html
 site=$name-site.zip
 [[ -f $page ]] || fail "no $page"
