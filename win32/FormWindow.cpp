@@ -640,7 +640,9 @@ int runProgram(HINSTANCE instance, int showCommand, std::string_view description
     }
     try {
         FormWindow window(instance, form::parseFormDescription(description), handlers, zoom);
-        if (window.zoom() != zoom.wanted) {
+        // Asked for by name, a zoom the screen cannot hold is worth a word; a kept one shrinks
+        // quietly, as on the other layers, say after a move to a smaller screen.
+        if (asked.percent && window.zoom() != zoom.wanted) {
             std::fprintf(
                 stderr,
                 "%s: в масштабе %d %% окно не поместится на экране, оно открыто в масштабе %d %%\n",

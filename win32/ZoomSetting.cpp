@@ -16,15 +16,27 @@ constexpr const char* zoomOptionUtf8 = "--zoom";
 // A stored text longer than any step is shown cut to this, so a stray blob stays one line.
 constexpr std::size_t shownCharacters = 16;
 
+// The same words as the Qt layer's, with the registry value in place of its file.
 std::string wherePut(const std::wstring& key)
 {
-    return "HKCU\\" + utf8FromWide(key) + ", " + utf8FromWide(RememberedZoom::valueName);
+    return "HKCU\\" + utf8FromWide(key) + "\\" + utf8FromWide(RememberedZoom::valueName);
 }
 
-std::string notUsable(const std::wstring& key, const std::string& what)
+std::string fallbackNote()
 {
-    return "сохранённый масштаб (" + wherePut(key) + ") " + what +
-           ", окно открыто в масштабе 100 %";
+    return "; окно открыто в масштабе " + std::to_string(form::zoom::normal) + " %";
+}
+
+std::string notAStep(const std::wstring& key, const std::string& found)
+{
+    return "в " + wherePut(key) + " не масштаб, а " + found + " (масштаб бывает " +
+           form::zoom::stepList() + " %)" + fallbackNote();
+}
+
+std::string unreadable(const std::wstring& key, LSTATUS status)
+{
+    return "сохранённый масштаб не прочитать из " + wherePut(key) + ": ошибка Windows " +
+           std::to_string(status) + fallbackNote();
 }
 
 // Digits the user reads as they were stored; anything past ASCII is not a step anyway.
@@ -39,8 +51,7 @@ std::string asciiOf(std::wstring_view text)
 
 std::string refusedPercent(std::wstring_view given)
 {
-    return "масштаб «" + utf8FromWide(given) + "» не подходит: " + zoomOptionUtf8 + " принимает " +
-           form::zoom::stepList() + " (можно со знаком %)";
+    return "масштаб бывает " + form::zoom::stepList() + " %, а не «" + utf8FromWide(given) + "»";
 }
 
 } // namespace
@@ -60,20 +71,18 @@ RememberedZoom::Read RememberedZoom::read() const
         return {};
     }
     if (status != ERROR_SUCCESS) {
-        return {std::nullopt,
-                notUsable(m_key, "не прочитан (ошибка Windows " + std::to_string(status) + ")")};
+        return {std::nullopt, unreadable(m_key, status)};
     }
     if (type != REG_SZ) {
         return {std::nullopt,
-                notUsable(m_key, "записан не строкой цифр (тип " + std::to_string(type) + ")")};
+                notAStep(m_key, "значение типа " + std::to_string(type) + ", не строка цифр")};
     }
     std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
     bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     status = RegGetValueW(HKEY_CURRENT_USER, m_key.c_str(), valueName, RRF_RT_REG_SZ, nullptr,
                           text.data(), &bytes);
     if (status != ERROR_SUCCESS) {
-        return {std::nullopt,
-                notUsable(m_key, "не прочитан (ошибка Windows " + std::to_string(status) + ")")};
+        return {std::nullopt, unreadable(m_key, status)};
     }
     text.resize(std::wcslen(text.c_str()));
     const std::string ascii = asciiOf(text);
@@ -82,8 +91,7 @@ RememberedZoom::Read RememberedZoom::read() const
     }
     const bool cut = ascii.size() > shownCharacters;
     return {std::nullopt,
-            notUsable(m_key, "«" + ascii.substr(0, shownCharacters) + (cut ? "…" : "") +
-                                 "» не из ряда " + form::zoom::stepList())};
+            notAStep(m_key, "«" + ascii.substr(0, shownCharacters) + (cut ? "…" : "") + "»")};
 }
 
 void RememberedZoom::store(int percent) const
@@ -102,7 +110,7 @@ ZoomArgument zoomArgument(const std::vector<std::wstring>& arguments)
         if (argument == zoomOption) {
             if (at + 1 == arguments.size()) {
                 return {std::nullopt, std::string("после ") + zoomOptionUtf8 +
-                                          " нужен масштаб: " + form::zoom::stepList()};
+                                          " нужен масштаб в процентах: " + form::zoom::stepList()};
             }
             given = arguments[++at];
         } else if (argument.starts_with(zoomOption) && argument.size() > zoomOption.size() &&

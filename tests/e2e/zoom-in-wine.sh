@@ -115,7 +115,7 @@ wait_for_size "$client_width" "$client_height"
 press
 wait_for_printed 1 100 "$work/zoom-broken.png"
 close_window
-grep -q 'сохранённый масштаб.*«huge».*окно открыто в масштабе 100 %' "$work/program.log" ||
+grep -q 'не масштаб, а «huge» (масштаб бывает .*); окно открыто в масштабе 100 %' "$work/program.log" ||
     fail "no warning of the broken value"
 
 echo "Ctrl+= to 200 %: $to200; to 400 %: $to400; screenshots: $shots/zoom-{100,150,200,400}.png"

@@ -1337,12 +1337,17 @@ TEST_P(BrokenStoredZoomTest, givesNoZoomAndAWarning)
 
 INSTANTIATE_TEST_SUITE_P(
     Zoom, BrokenStoredZoomTest,
-    testing::Values(StoredCase{{"letters"}, REG_SZ, L"huge", "«huge» не из ряда 100, 125"},
-                    StoredCase{{"betweenSteps"}, REG_SZ, L"175", "«175»"},
-                    StoredCase{{"withPercentSign"}, REG_SZ, L"150%", "«150%»"},
-                    StoredCase{{"empty"}, REG_SZ, L"", "«»"},
-                    StoredCase{{"long"}, REG_SZ, std::wstring(300, L'9'), "«9999999999999999…»"},
-                    StoredCase{{"aNumber"}, REG_DWORD, L"", "не строкой цифр (тип 4)"}),
+    testing::Values(
+        StoredCase{{"letters"},
+                   REG_SZ,
+                   L"huge",
+                   "в HKCU\\Software\\array-elements-tests\\Zoom не масштаб, а «huge» (масштаб "
+                   "бывает 100, 125, 150, 200, 250, 300, 400 %)"},
+        StoredCase{{"betweenSteps"}, REG_SZ, L"175", "«175»"},
+        StoredCase{{"withPercentSign"}, REG_SZ, L"150%", "«150%»"},
+        StoredCase{{"empty"}, REG_SZ, L"", "«»"},
+        StoredCase{{"long"}, REG_SZ, std::wstring(300, L'9'), "«9999999999999999…»"},
+        StoredCase{{"aNumber"}, REG_DWORD, L"", "не масштаб, а значение типа 4, не строка цифр"}),
     testing_support::rowName);
 
 struct ArgumentsCase : testing_support::TableRow {
@@ -1366,21 +1371,22 @@ TEST_P(ZoomArgumentTest, takesAStepOrSaysWhatIsWrong)
 
 INSTANTIATE_TEST_SUITE_P(
     Zoom, ZoomArgumentTest,
-    testing::Values(
-        ArgumentsCase{{"none"}, {}, std::nullopt, ""},
-        ArgumentsCase{{"othersLeftAlone"}, {L"file.txt"}, std::nullopt, ""},
-        ArgumentsCase{{"apart"}, {L"--zoom", L"150"}, 150, ""},
-        ArgumentsCase{{"withPercentSign"}, {L"--zoom", L"200%"}, 200, ""},
-        ArgumentsCase{{"joined"}, {L"--zoom=250"}, 250, ""},
-        ArgumentsCase{{"lastCounts"}, {L"--zoom", L"150", L"--zoom", L"300"}, 300, ""},
-        ArgumentsCase{{"betweenSteps"},
-                      {L"--zoom", L"175"},
-                      std::nullopt,
-                      "масштаб «175» не подходит: --zoom принимает 100, 125, 150, 200, 250, 300, "
-                      "400 (можно со знаком %)"},
-        ArgumentsCase{{"cyrillic"}, {L"--zoom", L"сто"}, std::nullopt, "масштаб «сто»"},
-        ArgumentsCase{{"missing"}, {L"--zoom"}, std::nullopt, "после --zoom нужен масштаб: 100"},
-        ArgumentsCase{{"joinedEmpty"}, {L"--zoom="}, std::nullopt, "масштаб «»"}),
+    testing::Values(ArgumentsCase{{"none"}, {}, std::nullopt, ""},
+                    ArgumentsCase{{"othersLeftAlone"}, {L"file.txt"}, std::nullopt, ""},
+                    ArgumentsCase{{"apart"}, {L"--zoom", L"150"}, 150, ""},
+                    ArgumentsCase{{"withPercentSign"}, {L"--zoom", L"200%"}, 200, ""},
+                    ArgumentsCase{{"joined"}, {L"--zoom=250"}, 250, ""},
+                    ArgumentsCase{{"lastCounts"}, {L"--zoom", L"150", L"--zoom", L"300"}, 300, ""},
+                    ArgumentsCase{{"betweenSteps"},
+                                  {L"--zoom", L"175"},
+                                  std::nullopt,
+                                  "масштаб бывает 100, 125, 150, 200, 250, 300, 400 %, а не «175»"},
+                    ArgumentsCase{{"cyrillic"}, {L"--zoom", L"сто"}, std::nullopt, "а не «сто»"},
+                    ArgumentsCase{{"missing"},
+                                  {L"--zoom"},
+                                  std::nullopt,
+                                  "после --zoom нужен масштаб в процентах: 100, 125"},
+                    ArgumentsCase{{"joinedEmpty"}, {L"--zoom="}, std::nullopt, "а не «»"}),
     testing_support::rowName);
 
 // A zoom that is no step stops the start with a message, as a damaged description does, and
@@ -1393,7 +1399,9 @@ TEST(Win32StartUpTest, aBadZoomArgumentStopsStartUpWithAMessage)
         win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, form::storedDescription(), {},
                           {L"--zoom", L"175"}, remembered);
     EXPECT_EQ(status, form::exitStatus::badArgument);
-    EXPECT_NE(MessageBoxCloser::text.find(L"масштаб «175» не подходит"), std::wstring::npos);
+    EXPECT_NE(MessageBoxCloser::text.find(
+                  L"масштаб бывает 100, 125, 150, 200, 250, 300, 400 %, а не «175»"),
+              std::wstring::npos);
     EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
 }
 
