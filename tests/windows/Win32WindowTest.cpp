@@ -1484,4 +1484,20 @@ TEST(Win32StartUpTest, aZoomTooLargeForTheScreenIsSaidOnStandardError)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
+// Kept from a larger screen, the zoom shrinks to the largest that fits without a word: the
+// pupil chose nothing this time.
+TEST(Win32StartUpTest, aKeptZoomTooLargeForTheScreenShrinksQuietly)
+{
+    const TestZoomKey stored;
+    stored.setText(L"400");
+    const win32::RememberedZoom remembered(testZoomKey);
+    StandardErrorCapture captured;
+    SetTimer(nullptr, 0, 50, closeTheForm);
+    const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {}}};
+    const int status = win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL,
+                                         form::storedDescription(), handlers, {}, remembered);
+    EXPECT_EQ(status, form::exitStatus::closed);
+    EXPECT_EQ(captured.text(), "");
+}
+
 } // namespace
