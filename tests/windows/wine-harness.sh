@@ -18,6 +18,9 @@
 #                                  ZOOM per cent; nothing when all is right
 use_wine_prefix() {
     export WINEPREFIX=$(realpath -m "$1") WINEDEBUG=-all
+    # Wine names the window to X by the locale: without a UTF-8 one (CI's environment has none)
+    # xdotool finds no window by its Cyrillic title.
+    export LC_ALL=C.UTF-8
     trap end_wine EXIT
     # The program opens at the zoom the user last chose: the tests' user has chosen none.
     forget_zoom
@@ -27,9 +30,7 @@ zoom_key='HKCU\Software\array-elements'
 title='Работа с элементами массива'
 
 find_wine_window() {
-    # The title is Cyrillic: the X side reads and matches it as UTF-8 whatever the caller's
-    # locale.
-    window=$(LC_ALL=C.UTF-8 timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" |
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" |
         head -n 1) || true
     [[ -n $window ]] || fail "no window titled «$title» appeared"
 }
