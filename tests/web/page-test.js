@@ -94,9 +94,11 @@ function spoken(numbers, block) {
 function readBlock(index, results) {
     const canvas = document.getElementById('paper');
     const context = canvas.getContext('2d');
-    // Across and down apart: the backing store is whole pixels each way.
-    const ratio = canvas.width / parseFloat(canvas.style.width);
-    const ratioDown = canvas.height / parseFloat(canvas.style.height);
+    // The page draws at the screen's ratio, across and down alike; the canvas's style gives it
+    // back only as Firefox rounds a length, to a thousandth of a pixel (553.333px at 1.5), and
+    // drawn at that hair over 1.5 a glyph whose place falls on the edge of one of the
+    // rasteriser's subpixel steps would land a step right of the page's.
+    const ratio = window.devicePixelRatio;
     const font = arrayPage.font(true, 14);
     const metrics = arrayPage.metrics(true, 14);
     const page = context.getImageData(0, 0, canvas.width, canvas.height).data;
@@ -104,7 +106,7 @@ function readBlock(index, results) {
     scratch.width = canvas.width;
     scratch.height = canvas.height;
     const drawing = scratch.getContext('2d', {alpha: false, willReadFrequently: true});
-    drawing.setTransform(ratio, 0, 0, ratioDown, 0, 0);
+    drawing.setTransform(ratio, 0, 0, ratio, 0, 0);
     drawing.font = font;
     const colour = (rgb) => '#' + rgb.toString(16).padStart(6, '0');
 
@@ -114,8 +116,8 @@ function readBlock(index, results) {
         const x1 = Math.min(canvas.width, Math.ceil(right * ratio));
         // Only the rows wholly within the line: at a fractional ratio a row on its edge is
         // shared with the next line.
-        const y0 = Math.ceil(top * ratioDown);
-        const y1 = Math.min(canvas.height, Math.floor((top + metrics.lineHeight) * ratioDown));
+        const y0 = Math.ceil(top * ratio);
+        const y1 = Math.min(canvas.height, Math.floor((top + metrics.lineHeight) * ratio));
         drawing.save();
         drawing.setTransform(1, 0, 0, 1, 0, 0);
         drawing.fillStyle = '#ffffff';
@@ -141,7 +143,7 @@ function readBlock(index, results) {
         return total;
     };
     const top = (line) => (index * 6 + line) * metrics.lineHeight;
-    const width = parseFloat(canvas.style.width);
+    const width = canvas.width / ratio;
     const blank = difference([], 0, top(0), width) === 0;
     if (!results) {
         return {blank};
