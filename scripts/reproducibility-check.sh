@@ -67,9 +67,12 @@ if [[ ! -d $cache ]]; then
     mkdir -p "$second/build-web"
     cp -a "$first/build-web/emscripten-cache" "$second/build-web/"
 fi
-# A day, seven hours and twelve minutes later: another date and another hour.
+# A day, seven hours and twelve minutes later: another date and another hour. The clock only:
+# Debian 13's libfaketime moves the files' times as well, unless told not to, and a file that
+# really was made before the build (the sources, the .exe the installer packs, dated from the
+# commit) would then seem made 31 hours later than it was.
 build "$second" 002 "$other_zone" ru_RU.UTF-8 "$other_jobs" env LOCPATH="$work/locales" \
-    faketime -f +31.2h
+    NO_FAKE_STAT=1 faketime -f +31.2h
 
 failed=0
 printf '%-42s %9s  %-64s  %s\n' file bytes "SHA-256 of the first build" "of the second"
