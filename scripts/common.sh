@@ -34,9 +34,10 @@ bookworm)
     ;;
 esac
 
-# What building and running the program needs: the X client library it asks whether its
-# connection broke, and Qt's Wayland platform, so that it runs under a Wayland compositor too.
-program_packages=(g++ make cmake qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package")
+# What building and running the program needs: dpkg-buildflags for the hardening Debian builds
+# with, the X client library it asks whether its connection broke, and Qt's Wayland platform, so
+# that it runs under a Wayland compositor too.
+program_packages=(g++ make cmake dpkg-dev qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package")
 # What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
 # CPack's DEB generator runs it with.
 package_packages=(dpkg-dev file)
