@@ -170,8 +170,11 @@ authenticode() {
         if osslsigncode extract-signature -in "$signatures_from/$file" -out "$work/$file.p7" >/dev/null 2>&1; then
             osslsigncode attach-signature -sigin "$work/$file.p7" \
                 -CAfile "${RELEASE_CA_FILE:-/etc/ssl/certs/ca-certificates.crt}" \
-                -in "$in" -out "$signed" >"$work/attach.log" 2>&1 ||
-                fail "the signature of $signatures_from/$file does not fit the rebuilt $file: $(tail -n 3 "$work/attach.log")"
+                -in "$in" -out "$signed" >"$work/attach.log" 2>&1 || {
+                # Left unsigned, for the comparison to show.
+                echo "release.sh: the signature of $signatures_from/$file does not fit the rebuilt $file"
+                cp "$in" "$signed"
+            }
         else
             cp "$in" "$signed"
         fi

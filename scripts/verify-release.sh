@@ -12,13 +12,14 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 published=$(realpath "$1")
 shift
-rebuilt=$project_root/build-verify/dist
+rebuilt=$project_root/build-verify/dist log=$project_root/build-verify/release.log
 rm -rf "$project_root/build-verify"
+mkdir -p "$project_root/build-verify"
 env -u RELEASE_GNUPGHOME -u RELEASE_GPG_KEY -u RELEASE_AUTHENTICODE_P12 \
     -u RELEASE_AUTHENTICODE_PASSWORD_FILE \
     "$project_root/release.sh" --signatures-from "$published" --dist "$rebuilt" "$@" \
-    >"$project_root/build-verify.log" 2>&1 ||
-    { tail -n 20 "$project_root/build-verify.log"; echo "the rebuild failed: build-verify.log"; exit 1; }
+    >"$log" 2>&1 || { tail -n 20 "$log"; echo "the rebuild failed: $log"; exit 1; }
+grep '^release.sh: the signature' "$log" || true
 
 failed=0
 printf '%-100s %s\n' file "published and rebuilt"
