@@ -80,7 +80,7 @@ gpg_signs=0 authenticode_signs=0
 if [[ -n ${RELEASE_GPG_KEY:-} ]]; then
     RELEASE_GNUPGHOME=$(realpath "$RELEASE_GNUPGHOME")
     export RELEASE_GNUPGHOME RELEASE_GPG_KEY
-    gpg=(gpg --homedir "$RELEASE_GNUPGHOME" --batch --yes --quiet --local-user "$RELEASE_GPG_KEY")
+    gpg=(gpg --homedir "$RELEASE_GNUPGHOME" --batch --yes --quiet --no-auto-check-trustdb --local-user "$RELEASE_GPG_KEY")
     echo "a trial of the release key" >"$work/trial"
     "${gpg[@]}" --detach-sign --output "$work/trial.sig" "$work/trial" 2>"$work/gpg.log" ||
         fail "the GnuPG key $RELEASE_GPG_KEY in $RELEASE_GNUPGHOME does not sign: $(tr '\n' ' ' <"$work/gpg.log")"

@@ -52,7 +52,7 @@ for suite in $(printf '%s\n' "${!suites[@]}" | sort); do
             release .) >"$release.new"
     mv "$release.new" "$release"
     if [[ -n ${RELEASE_GPG_KEY:-} ]]; then
-        gpg=(gpg --homedir "$RELEASE_GNUPGHOME" --batch --yes --quiet --local-user "$RELEASE_GPG_KEY"
+        gpg=(gpg --homedir "$RELEASE_GNUPGHOME" --batch --yes --quiet --no-auto-check-trustdb --local-user "$RELEASE_GPG_KEY"
              --digest-algo SHA512)
         "${gpg[@]}" --clearsign --output "$out/dists/$suite/InRelease" "$release"
         "${gpg[@]}" --armor --detach-sign --output "$out/dists/$suite/Release.gpg" "$release"
