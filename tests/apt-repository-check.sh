@@ -43,7 +43,7 @@ export RELEASE_GNUPGHOME=$work/gnupg
 mkdir -m 700 "$RELEASE_GNUPGHOME"
 gpg --homedir "$RELEASE_GNUPGHOME" --batch --quiet --passphrase '' \
     --quick-gen-key "array-elements apt test <apt-test@example.org>" ed25519 sign 1d 2>/dev/null
-RELEASE_GPG_KEY=$(gpg --homedir "$RELEASE_GNUPGHOME" --with-colons --list-secret-keys |
+RELEASE_GPG_KEY=$(gpg --homedir "$RELEASE_GNUPGHOME" --no-auto-check-trustdb --with-colons --list-secret-keys |
     awk -F: '$1 == "fpr" { print $10; exit }')
 export RELEASE_GPG_KEY
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)}

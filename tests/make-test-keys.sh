@@ -24,7 +24,7 @@ rm signer.key signer.csr
 mkdir -m 700 gnupg
 gpg --homedir gnupg --batch --quiet --passphrase '' \
     --quick-gen-key "array-elements test release key <release-test@example.org>" ed25519 sign 30d 2>/dev/null
-fingerprint=$(gpg --homedir gnupg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+fingerprint=$(gpg --homedir gnupg --batch --no-auto-check-trustdb --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
 cat >env <<END
 RELEASE_GNUPGHOME=$dir/gnupg
 RELEASE_GPG_KEY=$fingerprint

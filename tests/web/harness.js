@@ -176,9 +176,12 @@ const contentTypes = {
 };
 
 // Serves `root` as it is, uncompressed, on a free port of 127.0.0.1; resolves to
-// {url, close()}. `delays` holds back the files it names by so many milliseconds, as a slow
-// network would. close() also ends the connections kept alive, as the network going away would.
-function serve(root, delays = {}) {
+// {url, close(), serveFrom(folder)}. `delays` holds back the files it names by so many
+// milliseconds, as a slow network would. close() also ends the connections kept alive, as the
+// network going away would. It sends no-store, unless `cacheable`: then what an ordinary static
+// server sends, Last-Modified and max-age=600, and "not modified" to a request that has the
+// file's time. serveFrom() serves another folder from then on, as a site deployed anew.
+function serve(root, delays = {}, {cacheable = false} = {}) {
     root = path.resolve(root);
     const server = http.createServer(function (request, response) {
         let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -195,11 +198,21 @@ function serve(root, delays = {}) {
                 response.writeHead(404).end();
                 return;
             }
+            const headers = {'Cache-Control': 'no-store'};
+            if (cacheable) {
+                // HTTP's times are whole seconds.
+                const modified = Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000;
+                const since = Date.parse(request.headers['if-modified-since'] || '');
+                headers['Cache-Control'] = 'max-age=600';
+                headers['Last-Modified'] = new Date(modified).toUTCString();
+                if (since >= modified) {
+                    response.writeHead(304, headers).end();
+                    return;
+                }
+            }
+            headers['Content-Type'] = contentTypes[path.extname(file)] || 'application/octet-stream';
             setTimeout(function () {
-                response.writeHead(200, {
-                    'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
-                    'Cache-Control': 'no-store',
-                });
+                response.writeHead(200, headers);
                 response.end(data);
             }, delay);
         });
@@ -209,6 +222,9 @@ function serve(root, delays = {}) {
             let closed = null;
             resolve({
                 url: 'http://127.0.0.1:' + server.address().port + '/',
+                serveFrom(folder) {
+                    root = path.resolve(folder);
+                },
                 close() {
                     if (!closed) {
                         closed = new Promise((done) => server.close(done));
