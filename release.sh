@@ -123,9 +123,8 @@ else
     git -C "$tree" checkout --quiet --detach "$commit"
     # Emscripten's system libraries are the toolchain's, not the program's: taken from build-web/
     # where ./build-web.sh made them, and left there for the next build otherwise.
-    # RELEASE_OWN_EMSCRIPTEN_CACHE=1 builds them anew from Debian's emscripten.
     cache=build-web/emscripten-cache
-    if [[ -d $cache && -z ${RELEASE_OWN_EMSCRIPTEN_CACHE:-} ]]; then
+    if [[ -d $cache ]]; then
         mkdir -p "$tree/build-web"
         cp -a "$cache" "$tree/build-web/"
     fi
