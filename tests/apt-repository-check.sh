@@ -176,11 +176,12 @@ serve bad-release
 if run_apt --error-on=any update >"$work/bad-release.log" 2>&1; then
     fail "apt-get update took a Release changed by one byte"
 fi
-grep -q -e 'signatures were invalid' -e 'BADSIG' -e 'not signed' "$work/bad-release.log" ||
+# gpgv's words (Debian 12's apt), sqv's (Debian 13's).
+grep -q -e 'signatures were invalid' -e 'BADSIG' -e 'Message has been manipulated' "$work/bad-release.log" ||
     fail "apt-get update refused the changed Release, but not for its signature: $(cat "$work/bad-release.log")"
 run_apt upgrade -y >>"$log" 2>&1 || true
 [[ $(installed) == "$version" ]] || fail "a Release changed by one byte upgraded array-elements to $(installed)"
-echo "a Release changed by one byte: $(grep -m1 -o -e 'The following signatures were invalid.*' -e 'BADSIG.*' "$work/bad-release.log")"
+echo "a Release changed by one byte: $(grep -m1 -o -e 'The following signatures were invalid.*' -e 'OpenPGP signature verification failed.*' "$work/bad-release.log")"
 cat "$work/bad-release.log" >>"$log"
 
 # A package changed by one byte, under true indexes: apt refuses the download.

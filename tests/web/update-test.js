@@ -7,7 +7,9 @@
 // The newer site is this build's, assembled again (web/assemble-site.py) from sources whose
 // page.js marks the page it runs in and with another version: another index.html, page.js and
 // service worker, as a new release has.
-//   node update-test.js ENGINE SITE ASSEMBLE SOURCES PAGE.js PAGE-single.js FACE LICENCE SVG PNG VERSION
+// In Chromium and Firefox through puppeteer-core, in WebKit (WebKitGTK) through WebDriver; what
+// goes wrong in the page is watched in the first two, where their protocols tell it.
+//   node update-test.js chromium|firefox|webkit SITE ASSEMBLE SOURCES PAGE.js PAGE-single.js FACE LICENCE SVG PNG VERSION
 'use strict';
 
 const assert = require('assert');
@@ -15,7 +17,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness.js');
+const {launchBrowser, launchWebKit, serve, watchProblems} = require('./harness.js');
 
 const [engine, site, assemble, sources, ...assembleRest] = process.argv.slice(2);
 const version = assembleRest[assembleRest.length - 1];
@@ -56,10 +58,39 @@ function scriptsOf(folder) {
     return Array.from(index.matchAll(/<script src="[^"?]*(\?[0-9a-f]+)"/g), (match) => match[1]);
 }
 
-async function load(page, url) {
-    await page.goto(url);
-    await page.waitForSelector('#client button');
-    return page.evaluate(shown);
+async function load(tab, url) {
+    await tab.goto(url);
+    await tab.waitForFunction(() => document.querySelector('#client button') !== null);
+    return tab.evaluate(shown);
+}
+
+// The engine started afresh: {newTab(), close()}, each tab with goto, evaluate,
+// waitForFunction and the problems seen in it (null where they cannot be heard).
+async function start(engine) {
+    if (engine === 'webkit') {
+        const browser = await launchWebKit();
+        return {
+            async newTab() {
+                return Object.assign(await browser.newTab(), {problems: null});
+            },
+            close: () => browser.close(),
+        };
+    }
+    const browser = await launchBrowser(engine);
+    return {
+        async newTab() {
+            const page = await browser.newPage();
+            const problems = await watchProblems(page);
+            return {
+                goto: (url) => page.goto(url),
+                evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+                waitForFunction: (fn, options, ...args) =>
+                    page.waitForFunction(fn, Object.assign({timeout: 30000, polling: 100}, options), ...args),
+                problems,
+            };
+        },
+        close: () => browser.close(),
+    };
 }
 
 async function main() {
@@ -79,15 +110,13 @@ async function main() {
     };
 
     const server = await serve(older, {}, {cacheable: true});
-    const browser = await launchBrowser(engine);
+    const browser = await start(engine);
     try {
-        const page = await browser.newPage();
-        const problems = await watchProblems(page);
+        const page = await browser.newTab();
         assert.equal(whole(await load(page, server.url)), 'older');
         // Installed: the worker keeps the older site and answers the page. Another site's cache
         // and another copy's are there too.
-        await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
-                                   {timeout: 30000, polling: 100});
+        await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
         await page.evaluate(() => Promise.all([caches.open('another site'),
                                                caches.open('array-elements http://127.0.0.1/copy/ 0')]));
         const olderCache = cacheNameOf(older), newerCache = cacheNameOf(newer);
@@ -98,17 +127,17 @@ async function main() {
         // The newer worker takes over once it has the newer site whole, and drops the older cache.
         await page.waitForFunction((olderCache, newerCache) => caches.keys().then((names) =>
             names.some((name) => name.endsWith(' ' + newerCache)) &&
-            !names.some((name) => name.endsWith(' ' + olderCache))), {timeout: 30000, polling: 100},
-        olderCache, newerCache);
+            !names.some((name) => name.endsWith(' ' + olderCache))), {}, olderCache, newerCache);
         assert.equal(whole(await load(page, server.url)), 'newer', 'the second load');
         // The pupil who had it installed and comes back, in a new tab.
-        const again = await browser.newPage();
-        const againProblems = await watchProblems(again);
+        const again = await browser.newTab();
         assert.equal(whole(await load(again, server.url)), 'newer');
         const names = await again.evaluate(() => caches.keys());
         assert.deepEqual(names.filter((name) => !name.endsWith(' ' + newerCache)).sort(),
                          ['another site', 'array-elements http://127.0.0.1/copy/ 0']);
-        assert.deepEqual(problems.concat(againProblems), []);
+        if (page.problems) {
+            assert.deepEqual(page.problems.concat(again.problems), []);
+        }
         console.log(engine + ': the first load after the deployment showed the ' + first +
                     ' site whole, the second the newer one; the other caches stayed');
     } finally {
