@@ -34,6 +34,14 @@ function newerSite(folder) {
     const out = path.join(folder, 'site');
     childProcess.execFileSync(assemble, [out, newerSources].concat(
         assembleRest.slice(0, -1), [newerVersion]), {stdio: 'inherit'});
+    // Deployed later than the older site was made, as a real deployment is: HTTP's times are
+    // whole seconds, and a site just built may be of this very second, when "not modified"
+    // would be the server's true answer.
+    const older = fs.readdirSync(site).map((file) => fs.statSync(path.join(site, file)).mtimeMs);
+    const deployed = new Date(Math.max(Date.now(), ...older) + 2000);
+    for (const file of fs.readdirSync(out)) {
+        fs.utimesSync(path.join(out, file), deployed, deployed);
+    }
     return out;
 }
 
