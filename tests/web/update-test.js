@@ -1,8 +1,9 @@
 // A newer site deployed over an older one reaches a pupil who has the older one open, and one
 // who had it installed and comes back, at the latest on the second load, and no load ever shows
 // files of two builds together; the site served as an ordinary static server serves it
-// (Last-Modified, max-age=600), so that the browser's HTTP cache is in the way. The service
-// worker drops its own older caches only: another site's cache on the same origin, and another
+// (Last-Modified, max-age=600), so that the browser's HTTP cache is in the way. A site half
+// deployed (a file of the older beside the newer's) is never taken. The service worker drops its
+// own older caches only: another site's cache on the same origin, and another
 // copy's of this site, stay.
 // The newer site is this build's, assembled again (web/assemble-site.py) from sources whose
 // page.js marks the page it runs in and with another version: another index.html, page.js and
@@ -43,6 +44,15 @@ function newerSite(folder) {
         fs.utimesSync(path.join(out, file), deployed, deployed);
     }
     return out;
+}
+
+function halfDeployed(older, newer, scratch) {
+    const half = path.join(scratch, 'half');
+    fs.cpSync(newer, half, {recursive: true, preserveTimestamps: true});
+    fs.copyFileSync(path.join(older, 'page.js'), path.join(half, 'page.js'));
+    const {mtime} = fs.statSync(path.join(newer, 'index.html'));
+    fs.utimesSync(path.join(half, 'page.js'), mtime, mtime);
+    return half;
 }
 
 function cacheNameOf(folder) {
@@ -128,6 +138,18 @@ async function main() {
         await page.evaluate(() => Promise.all([caches.open('another site'),
                                                caches.open('array-elements http://127.0.0.1/copy/ 0')]));
         const olderCache = cacheNameOf(older), newerCache = cacheNameOf(newer);
+
+        // Half deployed: the newer site with the older page.js still in its place. The newer
+        // worker's install finds a file that is not the one its build made, and the older site
+        // stays, whole, with no cache of the newer one left.
+        server.serveFrom(halfDeployed(older, newer, scratch));
+        await page.evaluate(() => navigator.serviceWorker.getRegistration().then(
+            (registration) => registration.update().catch(() => {})));
+        await page.waitForFunction(() => navigator.serviceWorker.getRegistration().then(
+            (registration) => registration.installing === null && registration.waiting === null));
+        assert.ok(!(await page.evaluate(() => caches.keys())).some(
+            (name) => name.endsWith(' ' + newerCache)), 'a cache of a half-deployed site');
+        assert.equal(whole(await load(page, server.url)), 'older', 'a half-deployed site');
 
         server.serveFrom(newer);
         // The pupil who had it open loads it again: one build or the other, whole.
