@@ -11,8 +11,9 @@
 # Then the signed release is checked as a user checks it: osslsigncode verify of the .exe, of the
 # .exe inside the .msi and of the .msi against the test CA, gpgv of SHA256SUMS.asc and of the apt
 # repository (tests/release-check.sh, with the winget manifests against winget's schemas), apt
-# install, upgrade and refusals from its repository (tests/apt-repository-check.sh); and
-# release.sh with keys that do not work must stop, and leave dist/ as it was.
+# install, upgrade and refusals from its repository (tests/apt-repository-check.sh); a release
+# that takes in the other Debian release's package has both suites; and release.sh with keys that
+# do not work must stop, and leave dist/ as it was.
 # Usage: scripts/reproducibility-check.sh      (the builds stay in build-reproducibility/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -118,6 +119,17 @@ osslsigncode verify -CAfile "$work/keys/ca.pem" -in "$packed" >/dev/null 2>&1 &&
 "$project_root/tests/release-check.sh" "$second/dist" "$version" || failed=1
 "$project_root/tests/apt-repository-check.sh" "$(echo "$second/dist"/array-elements_"$version"_*.deb)" ||
     failed=1
+
+# The other Debian release's package taken in, as the second run of a release on both does
+# (docs/release.md): here this release's package under the other's name, each in its suite.
+mkdir "$work/other-release"
+other_name=$(cd "$first/dist" && ls array-elements_"$version"_debian*_*.deb |
+    sed -E 's/_debian12_/_debianXX_/; s/_debian13_/_debian12_/; s/_debianXX_/_debian13_/')
+cp "$first"/dist/array-elements_"$version"_debian*_*.deb "$work/other-release/$other_name"
+(cd "$first" && RELEASE_APT_PACKAGES=$work/other-release ./release.sh --reuse-build --dist "$work/both-releases") \
+    >"$work/both-releases.log" 2>&1 || { tail -n 20 "$work/both-releases.log"; failed=1; }
+[[ -f $work/both-releases/apt/dists/bookworm/Release && -f $work/both-releases/apt/dists/trixie/Release ]] ||
+    { echo "the repository of both releases' packages has not both suites: $(ls "$work/both-releases/apt/dists")"; failed=1; }
 
 # Keys that do not work stop release.sh, which then leaves dist/ as it was: before the build
 # where they can be tried, after it where only signing shows (a time-stamping service that does
