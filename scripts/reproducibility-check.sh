@@ -88,10 +88,18 @@ grep -qx 'release.sh: no signing keys given: .*unsigned' "$first.log" ||
 (cd "$first" && RELEASE_CA_FILE=$work/keys/ca.pem scripts/verify-release.sh "$second/dist" --reuse-build) ||
     failed=1
 rebuilt=$first/build-verify/dist
+# A rebuild that stopped (a published signature that does not sign what it rebuilt) wrote no
+# files: the first build's own then show which file made the difference, all but those that
+# signing changes.
+if [[ ! -d $rebuilt ]]; then
+    echo "no rebuild with the signatures: the unsigned files of the first build instead"
+    rebuilt=$first/dist
+fi
 printf '%-42s %9s  %-64s  %s\n' file bytes "SHA-256 of the signed build" "of the other with its signatures"
 while read -r file; do
     a=$rebuilt/$file b=$second/dist/$file
     [[ -e $a ]] || continue
+    [[ $rebuilt != "$first/dist" || ! $file =~ \.(exe|msi)$|^SHA256SUMS ]] || continue
     sum_a=$(sha256sum <"$a" | cut -d' ' -f1) sum_b=$(sha256sum <"$b" | cut -d' ' -f1)
     printf '%-42s %9d  %s  %s\n' "$file" "$(stat -c %s "$b")" "$sum_b" "$sum_a"
     if [[ $sum_a != "$sum_b" ]]; then
