@@ -1,8 +1,8 @@
 # Builds the handbook into OUTPUT from the Markdown pages in SOURCE, with pandoc and the
 # handbook's own template and style: cmake -DPANDOC=... -DSOURCE=... -DOUTPUT=... -DVERSION=...
-# -DPRODUCT_CODE=... -DPAGES="index;press;..." -P build-handbook.cmake
+# -DPRODUCT_CODE=... -DPAGES="index;press;..." -DICON=array-elements.svg -P build-handbook.cmake
 # A script of its own so that a test can build it a second time and compare the bytes.
-foreach(variable PANDOC SOURCE OUTPUT VERSION PRODUCT_CODE PAGES)
+foreach(variable PANDOC SOURCE OUTPUT VERSION PRODUCT_CODE PAGES ICON)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "build-handbook.cmake needs -D${variable}=...")
     endif()
@@ -25,6 +25,6 @@ foreach(page IN LISTS PAGES)
         COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 file(REMOVE_RECURSE ${OUTPUT}.pages)
-file(COPY ${SOURCE}/handbook.css DESTINATION ${OUTPUT})
+file(COPY ${SOURCE}/handbook.css ${ICON} DESTINATION ${OUTPUT})
 file(GLOB pictures ${SOURCE}/pictures/*.png)
 file(COPY ${pictures} DESTINATION ${OUTPUT}/pictures)

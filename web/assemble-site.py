@@ -3,7 +3,11 @@
 array-elements.html, the same page in one file (scripts, wasm, face and icon inside it) that
 works opened from file://, as from a USB stick.
 
-    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png VERSION
+    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png VERSION \
+                     HANDBOOK
+
+The site carries the built handbook in its folder handbook/, which the page's «Справка» link and
+F1 open; the one-file page carries a short one of its own instead.
 """
 import base64
 import hashlib
@@ -37,12 +41,16 @@ def policy(page, **sources):
         name + ' ' + ' '.join(allowed) for name, allowed in directives.items()))
 
 
-def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version):
+def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version,
+         handbook):
     site, sources = pathlib.Path(site), pathlib.Path(sources)
     page, single_page = pathlib.Path(page), pathlib.Path(single_page)
     face, face_licence = pathlib.Path(face), pathlib.Path(face_licence)
     svg_icon = pathlib.Path(svg_icon)
     site.mkdir(parents=True, exist_ok=True)
+    # An earlier build's handbook goes: the site's files are its own, one level deep, until the
+    # end, where this build's comes in.
+    shutil.rmtree(site / 'handbook', ignore_errors=True)
     # The project's version, for whoever asks a copy of the page which build it is.
     template = (sources / 'index.html').read_text(encoding='utf-8').replace('@PROJECT_VERSION@',
                                                                             version)
@@ -60,7 +68,7 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     shutil.copyfile(png_icon, site / 'array-elements.png')
     # The site's files come from its own origin: the wasm fetched, the face, the icons, the
     # manifest and the service worker.
-    index = template.replace(
+    index = template.replace('<!--short-handbook-->\n', '').replace(
         '<!--scripts-->',
         '<script src="page.js"></script>\n<script src="' + page.name + '"></script>')
     self = ["'self'"]
@@ -82,6 +90,9 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     single = template.replace(
         'data-face="' + face.name + '"',
         'data-single-file data-face="' + data_url(face, 'font/woff2') + '"')
+    single = single.replace('href="handbook/press.html" target="_blank"', 'href="#short-handbook"')
+    single = single.replace('<!--short-handbook-->',
+                            (sources / 'short-handbook.html').read_text(encoding='utf-8').strip())
     single = '\n'.join(line for line in single.split('\n')
                        if 'rel="manifest"' not in line and 'rel="preload"' not in line)
     single = single.replace('href="array-elements.svg"',
@@ -99,8 +110,11 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
                     img_src=['data:'])
     (site / 'array-elements.html').write_text(single, encoding='utf-8')
 
+    # The handbook, as built, in a folder of its own.
+    shutil.copytree(handbook, site / 'handbook')
+
 
 if __name__ == '__main__':
-    if len(sys.argv) != 10:
+    if len(sys.argv) != 11:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -165,6 +165,7 @@ async function launchBrowser(engine, {withoutFaces} = {}) {
 
 const contentTypes = {
     '.html': 'text/html; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
     '.ttf': 'font/ttf',
