@@ -1,6 +1,6 @@
 # Builds the handbook into OUTPUT from the Markdown pages in SOURCE, with pandoc and the
 # handbook's own template and style: cmake -DPANDOC=... -DSOURCE=... -DOUTPUT=... -DVERSION=...
-# -DPRODUCT_CODE=... -DPAGES="index;press;..." -DICON=array-elements.svg -P build-handbook.cmake
+# -DPRODUCT_CODE=... -DPAGES=index,press,... -DICON=array-elements.svg -P build-handbook.cmake
 # A script of its own so that a test can build it a second time and compare the bytes.
 foreach(variable PANDOC SOURCE OUTPUT VERSION PRODUCT_CODE PAGES ICON)
     if(NOT DEFINED ${variable})
@@ -8,6 +8,7 @@ foreach(variable PANDOC SOURCE OUTPUT VERSION PRODUCT_CODE PAGES ICON)
     endif()
 endforeach()
 
+string(REPLACE "," ";" PAGES "${PAGES}")
 file(REMOVE_RECURSE ${OUTPUT})
 file(MAKE_DIRECTORY ${OUTPUT}/pictures)
 set(PROJECT_VERSION ${VERSION})
