@@ -61,11 +61,15 @@ async function help(engine, site) {
         });
         assert.deepEqual(layout, {outside: true, heading: ['Работа с элементами массива'],
                                   inMain: true, href: server.url + 'handbook/press.html'});
-        const opened = new Promise((resolve) => browser.on('targetcreated', resolve));
+        // The tab that F1 opens, once it holds the handbook's page (a new tab starts blank).
+        const wanted = server.url + 'handbook/press.html';
+        const opened = browser.waitForTarget((target) => target.url() === wanted,
+                                             {timeout: 20000});
         await page.keyboard.press('F1');
-        const target = await opened;
-        await waitForUrl(target, server.url + 'handbook/press.html');
-        const handbook = await target.page();
+        const handbook = await (await opened.catch(() => {
+            throw new Error('F1 opened no tab at ' + wanted + '; tabs: ' +
+                            browser.targets().map((target) => target.url()).join(', '));
+        })).page();
         await handbook.waitForFunction(() => document.readyState === 'complete');
         assert.equal(await handbook.$eval('h1', (h) => h.textContent), 'Что делает нажатие');
         // The page's own focus, and what it printed, stay as they were.
@@ -85,15 +89,6 @@ async function help(engine, site) {
         assert.deepEqual(await axeViolations(single), [], 'axe-core with the short handbook shown');
         assert.deepEqual(singleProblems, []);
     });
-}
-
-// A new tab's address settles after it opens.
-async function waitForUrl(target, url) {
-    const page = await target.page();
-    if (target.url() !== url) {
-        await page.waitForNavigation({waitUntil: 'load'}).catch(() => {});
-    }
-    assert.equal(target.url(), url, 'F1 opened ' + target.url());
 }
 
 const views = [
