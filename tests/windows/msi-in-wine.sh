@@ -83,7 +83,9 @@ entry=$work/uninstall.reg
     fail "the entry's publisher is $(entry_value "$entry" "$product" Publisher)"
 [[ $(entry_value "$entry" "$product" InstallLocation) == '"C:\\Program Files\\Array Elements\\"' ]] ||
     fail "the entry's install location is $(entry_value "$entry" "$product" InstallLocation)"
-size=$((($(stat -c %s "$program_folder/array-elements.exe") + 1023) / 1024))
+# The program and its handbook, as installed.
+bytes=$(find "$program_folder" -type f -printf '%s\n' | awk '{ sum += $1 } END { print sum }')
+size=$(((bytes + 1023) / 1024))
 [[ $(entry_value "$entry" "$product" Size) == "\"$size\"" ]] ||
     fail "the entry's size is $(entry_value "$entry" "$product" Size), not \"$size\" (KB)"
 [[ -f $program_folder/array-elements.exe ]] || fail "no array-elements.exe in Program Files"
