@@ -9,23 +9,28 @@ foreach(variable PANDOC SOURCE OUTPUT VERSION PRODUCT_CODE PAGES ICON)
 endforeach()
 
 string(REPLACE "," ";" PAGES "${PAGES}")
-file(REMOVE_RECURSE ${OUTPUT})
-file(MAKE_DIRECTORY ${OUTPUT}/pictures)
+# Made in a folder beside OUTPUT and put in its place at the end, so that a reader of OUTPUT (a
+# test, cpack) never meets half a handbook.
+set(work ${OUTPUT}.new)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work}/pictures)
 set(PROJECT_VERSION ${VERSION})
 set(MSI_PRODUCT_CODE "{${PRODUCT_CODE}}")
 foreach(page IN LISTS PAGES)
     # The version and the installer's product code come from the build, so that the text never
     # names another release's files.
-    configure_file(${SOURCE}/${page}.md ${OUTPUT}.pages/${page}.md @ONLY)
+    configure_file(${SOURCE}/${page}.md ${work}.pages/${page}.md @ONLY)
     # Implicit figures are off: a picture's caption would repeat its text alternative to a screen
     # reader, which reads the alternative already.
     execute_process(
         COMMAND ${PANDOC} --from=markdown-implicit_figures --to=html5 --standalone
                 --template=${SOURCE}/template.html --metadata=version:${VERSION}
-                --output=${OUTPUT}/${page}.html ${OUTPUT}.pages/${page}.md
+                --output=${work}/${page}.html ${work}.pages/${page}.md
         COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-file(REMOVE_RECURSE ${OUTPUT}.pages)
-file(COPY ${SOURCE}/handbook.css ${ICON} DESTINATION ${OUTPUT})
+file(REMOVE_RECURSE ${work}.pages)
+file(COPY ${SOURCE}/handbook.css ${ICON} DESTINATION ${work})
 file(GLOB pictures ${SOURCE}/pictures/*.png)
-file(COPY ${pictures} DESTINATION ${OUTPUT}/pictures)
+file(COPY ${pictures} DESTINATION ${work}/pictures)
+file(REMOVE_RECURSE ${OUTPUT})
+file(RENAME ${work} ${OUTPUT})
