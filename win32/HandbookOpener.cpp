@@ -29,7 +29,8 @@ std::wstring programFolder()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }
@@ -70,8 +71,7 @@ bool holds(const std::wstring& path, std::string_view bytes)
     DWORD read = 0;
     const BOOL done = ReadFile(file, held.data(), static_cast<DWORD>(held.size()), &read, nullptr);
     CloseHandle(file);
-    return done != FALSE && read == bytes.size() &&
-           std::string_view(held.data(), read) == bytes;
+    return done != FALSE && read == bytes.size() && std::string_view(held.data(), read) == bytes;
 }
 
 bool write(const std::wstring& path, std::string_view bytes)
@@ -82,7 +82,8 @@ bool write(const std::wstring& path, std::string_view bytes)
         return false;
     }
     DWORD written = 0;
-    const BOOL done = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL done =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     return CloseHandle(file) != FALSE && done != FALSE && written == bytes.size();
 }
 
@@ -126,8 +127,9 @@ std::optional<std::wstring> writtenCopy()
 std::optional<std::wstring> handbookPage(form::handbook::Topic topic)
 {
     const std::string_view beside = form::handbook::folder;
-    const std::wstring installed =
-        programFolder() + L'\\' + std::wstring(beside.begin(), beside.end()) + L'\\' + pageName(topic);
+    const std::wstring installed = programFolder() + L'\\' +
+                                   std::wstring(beside.begin(), beside.end()) + L'\\' +
+                                   pageName(topic);
     if (isFile(installed)) {
         return installed;
     }

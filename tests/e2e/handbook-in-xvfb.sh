@@ -18,7 +18,9 @@ cat >"$work/bin/xdg-open" <<SCRIPT
 echo "\$*" >"$work/asked"
 SCRIPT
 chmod +x "$work/bin/xdg-open"
-unset BROWSER DEFAULT_BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+# Qt asks xdg-open only where it knows of no desktop of its own to ask.
+unset BROWSER DEFAULT_BROWSER XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+      GNOME_DESKTOP_SESSION_ID
 plain_path=$PATH
 export PATH=$work/bin:$PATH
 

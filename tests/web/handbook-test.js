@@ -1,5 +1,6 @@
 // The handbook as readers meet it, in Debian's headless Chromium and Firefox ESR:
-//   node handbook-test.js help ENGINE SITE          the page's «Справка» link and F1
+//   node handbook-test.js help ENGINE SITE [SHOT]   the page's «Справка» link and F1 (a
+//                                                   screenshot of the tab F1 opened into SHOT)
 //   node handbook-test.js pages ENGINE SITE SHOTS   each handbook page, wide, at 200 % and on a
 //                                                   320 px phone: axe-core, nothing wider than
 //                                                   the view, every link and picture there;
@@ -40,7 +41,7 @@ async function axeViolations(page) {
 // page on a press, in a tab of its own so that what was printed stays; in the one-file page its
 // short handbook below the window. The link lies outside the window's box, and the page has a
 // main landmark and a level-one heading for a screen reader's navigation.
-async function help(engine, site) {
+async function help(engine, site, shot) {
     await withBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
         const problems = await watchProblems(page);
@@ -72,6 +73,9 @@ async function help(engine, site) {
         })).page();
         await handbook.waitForFunction(() => document.readyState === 'complete');
         assert.equal(await handbook.$eval('h1', (h) => h.textContent), 'Что делает нажатие');
+        if (shot) {
+            await handbook.screenshot({path: shot});
+        }
         // The page's own focus, and what it printed, stay as they were.
         assert.equal(await page.evaluate(() => document.activeElement.textContent), 'МАССИВ');
         assert.deepEqual(problems, []);
@@ -112,7 +116,8 @@ async function handbookPages(engine, site, shots) {
                 const seen = await page.evaluate(() => ({
                     wider: document.documentElement.scrollWidth > window.innerWidth,
                     h1: document.querySelectorAll('main h1').length,
-                    unloaded: [...document.images].filter((i) => !i.complete || i.naturalWidth === 0)
+                    unloaded: [...document.images]
+                        .filter((i) => !i.complete || i.naturalWidth === 0)
                         .map((i) => i.getAttribute('src')),
                     unnamed: [...document.images].filter((i) => !i.alt.trim())
                         .map((i) => i.getAttribute('src')),
@@ -151,8 +156,9 @@ async function pictures(site, out) {
 async function main() {
     const [which, engine, site, output] = process.argv.slice(2);
     const cases = {
-        help: () => help(engine, path.resolve(site)),
-        pages: () => handbookPages(engine, path.resolve(site), path.resolve(output || 'handbook-shots')),
+        help: () => help(engine, path.resolve(site), output && path.resolve(output)),
+        pages: () => handbookPages(engine, path.resolve(site),
+                                   path.resolve(output || 'handbook-shots')),
         pictures: () => pictures(path.resolve(site), path.resolve(output)),
     };
     if (!cases[which] || !site) {

@@ -45,6 +45,15 @@ press_f1() {
     [[ $status == 0 ]] || fail "after F1 the program ended with status $status"
 }
 
+# Where the user's local application data is, asked as wine_registry asks the registry: without
+# a display, the Wine server stopped afterwards.
+local_data=$(env -u DISPLAY wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+local_data=$(env -u DISPLAY winepath -u "$local_data" 2>/dev/null)
+wineserver -k 2>/dev/null
+wineserver -w
+[[ -d $local_data ]] || fail "the prefix has no local application data folder ($local_data)"
+copy=$local_data/array-elements/handbook-$version
+
 start_test_xvfb
 program=wine
 
@@ -59,8 +68,6 @@ press_f1 "$work/installed/array-elements.exe"
 # The lone .exe: its own copy, written into the user's local application data.
 mkdir -p "$work/lone"
 cp "$exe" "$work/lone/array-elements.exe"
-local_data=$(winepath -u 'C:\users' 2>/dev/null)/$(env -u DISPLAY wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')/AppData/Local
-copy=$local_data/array-elements/handbook-$version
 rm -rf "$copy"
 press_f1 "$work/lone/array-elements.exe"
 [[ $(realpath "$asked") == "$(realpath -m "$copy/press.html")" ]] ||

@@ -27,8 +27,8 @@ void say(const QString& line)
 QUrl handbookPage(form::handbook::Topic topic)
 {
     const std::string_view name = form::handbook::pageOf(topic);
-    const QString page = handbookFolder + u'/' +
-                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    const QString page =
+        handbookFolder + u'/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     const QFileInfo besideProgram(QCoreApplication::applicationDirPath() +
                                   QStringLiteral("/../share/") + page);
     if (besideProgram.isFile()) {
