@@ -1,6 +1,8 @@
 // The handbook as readers meet it, in Debian's headless Chromium and Firefox ESR:
 //   node handbook-test.js help ENGINE SITE [SHOT]   the page's «Справка» link and F1 (a
 //                                                   screenshot of the tab F1 opened into SHOT)
+//   node handbook-test.js offline ENGINE SITE       the handbook's pages once the site was
+//                                                   visited and the network is gone
 //   node handbook-test.js pages ENGINE SITE SHOTS   each handbook page, wide, at 200 % and on a
 //                                                   320 px phone: axe-core, nothing wider than
 //                                                   the view, every link and picture there;
@@ -95,6 +97,37 @@ async function help(engine, site, shot) {
     });
 }
 
+// The site's worker keeps the handbook with the page: visited once, it opens offline.
+async function offline(engine, site) {
+    await withBrowser(engine, site, async (browser, server) => {
+        const page = await browser.newPage();
+        const problems = await watchProblems(page);
+        await page.goto(server.url);
+        await page.waitForSelector('#client button');
+        await page.waitForFunction(() => navigator.serviceWorker.controller ||
+                                          navigator.serviceWorker.ready.then(() => true),
+                                   {timeout: 10000});
+        // Firefox ESR 140 cannot be told to go offline; there the server's going away is the
+        // network gone.
+        await page.setOfflineMode(true).catch((error) => {
+            if (engine !== 'firefox' || !/unknown command/.test(error.message)) {
+                throw error;
+            }
+        });
+        await server.close();
+        for (const name of pages) {
+            await page.goto(server.url + 'handbook/' + name, {waitUntil: 'load'});
+            const seen = await page.evaluate(() => ({
+                heading: document.querySelectorAll('main h1').length,
+                styled: getComputedStyle(document.body).maxWidth !== 'none',
+                pictures: [...document.images].every((i) => i.complete && i.naturalWidth > 0),
+            }));
+            assert.deepEqual(seen, {heading: 1, styled: true, pictures: true}, name + ' offline');
+        }
+        assert.deepEqual(problems, []);
+    });
+}
+
 const views = [
     {name: 'wide', width: 1280, height: 800, deviceScaleFactor: 1},
     // 200 % of a 1280 px window: the view is half as many CSS pixels, each two device pixels.
@@ -157,12 +190,14 @@ async function main() {
     const [which, engine, site, output] = process.argv.slice(2);
     const cases = {
         help: () => help(engine, path.resolve(site), output && path.resolve(output)),
+        offline: () => offline(engine, path.resolve(site)),
         pages: () => handbookPages(engine, path.resolve(site),
                                    path.resolve(output || 'handbook-shots')),
         pictures: () => pictures(path.resolve(site), path.resolve(output)),
     };
     if (!cases[which] || !site) {
-        throw new Error('usage: handbook-test.js help|pages|pictures chromium|firefox SITE [DIR]');
+        throw new Error('usage: handbook-test.js help|offline|pages|pictures chromium|firefox ' +
+                        'SITE [DIR]');
     }
     await cases[which]();
     console.log(which + ' in ' + engine + ': 1 passed, 0 failed');
