@@ -3,8 +3,8 @@
 array-elements.html, the same page in one file (scripts, wasm, face and icon inside it) that
 works opened from file://, as from a USB stick.
 
-    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png VERSION \
-                     HANDBOOK
+    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png
+                     HANDBOOK VERSION
 
 The site carries the built handbook in its folder handbook/, which the page's «Справка» link and
 F1 open; the one-file page carries a short one of its own instead.
@@ -50,8 +50,8 @@ def policy(page, **sources):
         name + ' ' + ' '.join(allowed) for name, allowed in directives.items()))
 
 
-def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version,
-         handbook):
+def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, handbook,
+         version):
     site, sources = pathlib.Path(site), pathlib.Path(sources)
     page, single_page = pathlib.Path(page), pathlib.Path(single_page)
     face, face_licence = pathlib.Path(face), pathlib.Path(face_licence)
