@@ -4,6 +4,7 @@
 #include "ButtonFace.h"
 #include "Dpi.h"
 #include "ErrorReport.h"
+#include "HandbookOpener.h"
 #include "Resources.h"
 #include "WideText.h"
 #include "WindowDefaults.h"
@@ -359,6 +360,11 @@ void FormWindow::dispatch(MSG& message)
     if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == 'Q' &&
         GetKeyState(VK_CONTROL) < 0) {
         PostMessageW(m_window, WM_CLOSE, 0, 0);
+        return;
+    }
+    // F1 is the window's too, before Windows makes a WM_HELP of it.
+    if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+        openHandbook(form::handbook::Topic::exercise, m_window);
         return;
     }
     // Whichever control has the focus: zooming is the window's.
