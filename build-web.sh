@@ -15,19 +15,19 @@ build=$project_root/build-web
 export EM_CACHE=$build/emscripten-cache
 export EM_FROZEN_CACHE=
 # Its system libraries compiled one file at a time, each named by its absolute path: Debian 13's
-# emscripten (3.1.69) otherwise compiles them in batches, naming the files relative to the cache's
-# build folder, and __FILE__ (which libc++abi's assertions keep in the .wasm) then reads
-# ../../../../../../usr/share/emscripten/system/lib/..., one ../ for each folder in the cache's path,
-# so that the page depended on the folder it was built in. (Emscripten maps such names away only
-# when embuilder builds the libraries; later releases always do. Debian 12's 3.1.6 never
-# batches.) A cache whose stamp does not say so was built the other way, and is made again.
+# emscripten (3.1.69) otherwise compiles them in batches, naming the files relative to the
+# cache's build folder, and __FILE__ (which libc++abi's assertions keep in the .wasm) then reads
+# ../../../../../../usr/share/emscripten/system/lib/..., one ../ for each folder in the cache's
+# path, so that the page depended on the folder it was built in. (Emscripten maps such names
+# away only when embuilder builds the libraries; later releases always do. Debian 12's 3.1.6
+# never batches.) A cache whose stamp does not say so was built the other way, and is made again.
 export EMCC_BATCH_BUILD=0
-cache_stamp=$EM_CACHE/array-elements-libraries
-if [[ -d $EM_CACHE && $(cat "$cache_stamp" 2>/dev/null) != "EMCC_BATCH_BUILD=$EMCC_BATCH_BUILD" ]]; then
+cache_stamp=$EM_CACHE/array-elements-libraries libraries_built="EMCC_BATCH_BUILD=$EMCC_BATCH_BUILD"
+if [[ -d $EM_CACHE && $(cat "$cache_stamp" 2>/dev/null) != "$libraries_built" ]]; then
     rm -rf "$EM_CACHE"
 fi
 mkdir -p "$EM_CACHE"
-echo "EMCC_BATCH_BUILD=$EMCC_BATCH_BUILD" >"$cache_stamp"
+echo "$libraries_built" >"$cache_stamp"
 # Debian's emscripten runs its JavaScript tools with node, which finds their modules only here.
 export NODE_PATH=/usr/share/nodejs
 
