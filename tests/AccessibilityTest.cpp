@@ -1,16 +1,17 @@
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
-#include "FormWindow.h"
+#include <window/widgets/FormWindow.h>
 #include "RecordingSurface.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
 
-#include "ErrorReport.h"
-#include "WindowButton.h"
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +23,7 @@ using testing_support::clickButton;
 using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
+using testing_support::screenWindow;
 
 namespace {
 
@@ -144,12 +146,12 @@ private:
         return testing_support::showExerciseWindow(*m_random);
     }
 
-    static QObject* printedText(QWindow& window)
+    static QObject* printedText(QWidget& window)
     {
         return window.findChild<QObject*>(QStringLiteral("printedText"));
     }
 
-    static QAccessibleTextInterface* textOf(QWindow& window)
+    static QAccessibleTextInterface* textOf(QWidget& window)
     {
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(printedText(window));
         return text != nullptr ? text->textInterface() : nullptr;
@@ -204,7 +206,7 @@ private slots:
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("МАССИВ"));
         QCOMPARE(button->parent(), frame);
-        QCOMPARE(button->window(), window.get());
+        QCOMPARE(button->window(), screenWindow(*window));
         QVERIFY(button->state().focusable && button->state().focused);
         QCOMPARE(frame->focusChild(), button);
         QCOMPARE(button->rect(), QRect(window->mapToGlobal(command1(*window)->geometry().topLeft()),
@@ -213,7 +215,7 @@ private slots:
         // What Qt's bridge asks for from the application down: the window, as its one window.
         QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
         QCOMPARE(frame->parent(), application);
-        QCOMPARE(window->accessibleRoot(), frame);
+        QCOMPARE(screenWindow(*window)->accessibleRoot(), frame);
         QCOMPARE(frame->indexOfChild(text), 0);
         QCOMPARE(frame->indexOfChild(button), 1);
         QCOMPARE(frame->indexOfChild(announcement), 2);
@@ -437,7 +439,7 @@ private slots:
         QCOMPARE(insertions.size(), 1U);
         QCOMPARE(insertions[0].text, QStringLiteral(" 1 2 3"));
         QCOMPARE(announcements, QStringList(QStringLiteral("Элементы массива: 1, 2, 3.")));
-        window::MessageWindow* report = window->errorReport();
+        window::ErrorReport* report = window->errorReport();
         QVERIFY(report);
         report->closeButton()->click();
     }
@@ -473,7 +475,7 @@ private slots:
                                  [object](const auto& event) { return event.first == object; });
         };
         window.show();
-        window.requestActivate();
+        window.activateWindow();
         QCOMPARE(about(&window), 0);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         WAIT_VERIFY(std::find(heard.begin(), heard.end(),
@@ -487,10 +489,10 @@ private slots:
     void theFocusIsToldWhenTheWindowIsActivated()
     {
         const auto window = makeWindow({});
-        QWindow other;
+        QWidget other;
         other.resize(100, 100);
         other.show();
-        other.requestActivate();
+        other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(command1(*window));
         QVERIFY(!button->state().focused);
@@ -498,7 +500,7 @@ private slots:
         focused.clear();
         activatedAs.clear();
 
-        window->requestActivate();
+        window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QCOMPARE(focused, std::vector<const QObject*>({command1(*window)}));
         // Once: a screen reader told twice would say the window twice.
@@ -516,14 +518,14 @@ private slots:
         values.push_back(5000.0F);
         const auto window = makeWindow(values);
         clickButton(*window, *command1(*window));
-        window::MessageWindow* report = window->errorReport();
+        window::ErrorReport* report = window->errorReport();
         QVERIFY(report);
-        WAIT_COMPARE(QGuiApplication::focusWindow(), static_cast<QWindow*>(report));
+        WAIT_COMPARE(QGuiApplication::focusWindow(), report->windowHandle());
 
         QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(report);
         QVERIFY(alert);
         QCOMPARE(alert->role(), QAccessible::AlertMessage);
-        QCOMPARE(alert->text(QAccessible::Name), window->title());
+        QCOMPARE(alert->text(QAccessible::Name), window->windowTitle());
         QVERIFY(alert->state().active && alert->state().modal);
         QCOMPARE(alert->parent(), QAccessible::queryAccessibleInterface(qApp));
         QCOMPARE(alert->childCount(), 3);
@@ -554,7 +556,7 @@ private slots:
         // The form window behind it has lost the focus, to the report.
         QVERIFY(!QAccessible::queryAccessibleInterface(command1(*window))->state().focused);
 
-        QSignalSpy finished(report, &window::MessageWindow::finished);
+        QSignalSpy finished(report, &QDialog::finished);
         close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         WAIT_COMPARE(finished.count(), 1);
     }

@@ -1,6 +1,6 @@
 #include "ColorContrast.h"
 #include "RecordingSurface.h"
-#include "WindowDefaults.h"
+#include <window/widgets/WindowDefaults.h>
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"

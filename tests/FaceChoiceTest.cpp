@@ -1,9 +1,9 @@
-#include "FaceChoice.h"
+#include <window/startup/FaceChoice.h>
 #include "FaceRows.h"
-#include "FormWindow.h"
-#include "PrintArea.h"
-#include "StartUp.h"
-#include "WindowDefaults.h"
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PrintArea.h>
+#include <window/startup/StartUp.h>
+#include <window/widgets/WindowDefaults.h>
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
 #include "form/StoredDescription.h"

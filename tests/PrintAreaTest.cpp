@@ -1,6 +1,6 @@
-#include "PrintArea.h"
+#include <window/widgets/PrintArea.h>
 #include "FaceRows.h"
-#include "WindowDefaults.h"
+#include <window/widgets/WindowDefaults.h>
 #include "exercise/ArrayExercise.h"
 
 #include <QFontMetricsF>
@@ -152,8 +152,8 @@ private slots:
         QCOMPARE(prepared.image, unprepared.image);
     }
 
-    // Drawing only the text just printed over the earlier picture gives the picture a whole
-    // repaint gives, however close the new text comes to the old: nothing earlier is drawn again.
+    // Repainting only the region the text just printed covers, over the earlier picture, gives
+    // the picture a whole repaint gives, however close the new text comes to the old.
     void newTextDrawnOverTheOldIsTheWholePicture()
     {
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
@@ -175,8 +175,14 @@ private slots:
         area.paint(painter, added.rect());
         area.surface().setForeColor(exercise::Color{0x00FF00});
         area.surface().print(second);
-        (void)area.takeNewTextRegion();
-        area.paintNewText(painter);
+        const QRegion newText = area.takeNewTextRegion();
+        QVERIFY(!newText.isEmpty());
+        // As the print area's painting of a region does: paper, then the text that reaches it.
+        painter.setClipRegion(newText);
+        for (const QRect& part : newText) {
+            painter.fillRect(part, Qt::white);
+        }
+        area.paint(painter, newText.boundingRect());
         painter.end();
 
         QImage whole = blankPage();

@@ -1,4 +1,4 @@
-#include "ProgramLocale.h"
+#include <window/startup/ProgramLocale.h>
 #include "TableRow.h"
 
 #include <gtest/gtest.h>

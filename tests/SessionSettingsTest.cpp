@@ -1,4 +1,4 @@
-#include "SessionSettings.h"
+#include <window/startup/SessionSettings.h>
 #include "TableRow.h"
 
 #include <gtest/gtest.h>

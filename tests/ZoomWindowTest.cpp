@@ -1,14 +1,15 @@
 // The window's zoom on Qt's offscreen platform, with three screens (see tests/CMakeLists.txt): a
 // large one that every step fits, one of 800 x 600 that only 100 % and 125 % fit, and a tight
 // one 125 % fits only without its frame.
-#include "ErrorReport.h"
+#include <window/widgets/ErrorReport.h>
 #include "EventWaits.h"
-#include "FormWindow.h"
-#include "PressAnnouncement.h"
-#include "QtConversions.h"
+#include "ExerciseWindow.h"
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PressAnnouncement.h>
+#include <window/widgets/QtConversions.h>
 #include "RecordingSurface.h"
-#include "WindowButton.h"
-#include "ZoomMemory.h"
+#include <window/widgets/FormButton.h>
+#include <window/startup/ZoomMemory.h>
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
@@ -18,6 +19,7 @@
 #include <QAccessibleTextInterface>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -32,6 +34,7 @@
 using form::zoom::scaled;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
+using testing_support::screenWindow;
 
 namespace {
 
@@ -65,9 +68,9 @@ struct ZoomedWindow {
     std::unique_ptr<FixedRandomSource> random;
     std::unique_ptr<window::FormWindow> window;
 
-    [[nodiscard]] window::WindowButton& button() const
+    [[nodiscard]] window::FormButton& button() const
     {
-        return *window->findChild<window::WindowButton*>(QStringLiteral("Command1"));
+        return *window->findChild<window::FormButton*>(QStringLiteral("Command1"));
     }
     [[nodiscard]] QString heard() const
     {
@@ -77,14 +80,14 @@ struct ZoomedWindow {
     // drawn.
     [[nodiscard]] QImage shown() const
     {
-        window->requestActivate();
+        window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) {
             qWarning("the window did not become active");
         }
         for (int turn = 0; turn < 3; ++turn) {
             QCoreApplication::processEvents();
         }
-        return window->image().convertToFormat(QImage::Format_RGB32).copy();
+        return testing_support::shownImage(*window).convertToFormat(QImage::Format_RGB32).copy();
     }
 };
 
@@ -110,26 +113,26 @@ ZoomedWindow openWindow(int zoom, const char* screen = "large",
         form::parseFormDescription(form::storedDescription()), handlers, zoom);
     // Where the window system would put it on that screen.
     opened.window->setScreen(screenNamed(screen));
-    opened.window->setFramePosition(screenNamed(screen)->availableGeometry().topLeft());
+    opened.window->move(screenNamed(screen)->availableGeometry().topLeft());
     opened.window->show();
-    opened.window->requestActivate();
+    opened.window->activateWindow();
     if (!QTest::qWaitForWindowActive(opened.window.get())) {
         qWarning("the window did not become active");
     }
     return opened;
 }
 
-void keyFor(QWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+void keyFor(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
-    QTest::keyClick(&window, key, modifiers);
+    QTest::keyClick(screenWindow(window), key, modifiers);
 }
 
-void turnWheel(QWindow& window, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+void turnWheel(QWidget& window, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
     const QPointF at(10, 10);
     QWheelEvent turn(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                      modifiers, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&window, &turn);
+    QCoreApplication::sendEvent(screenWindow(window), &turn);
 }
 
 // Zooms by the keys from where the window is to `percent`, one step at a time.
@@ -184,7 +187,7 @@ private slots:
         }
         // The first line's red, as tall and as wide as the step makes it.
         const ZoomedWindow normal = openWindow(form::zoom::normal);
-        QTest::keyClick(normal.window.get(), Qt::Key_Space);
+        QTest::keyClick(screenWindow(*normal.window), Qt::Key_Space);
         const auto redBounds = [](const QImage& image) {
             QRect bounds;
             for (int y = 0; y < image.height(); ++y) {
@@ -240,15 +243,15 @@ private slots:
         const ZoomedWindow opened = openWindow(percent);
         const ZoomedWindow zoomed = openWindow(percent == 100 ? 300 : 100);
         for (int press = 0; press < pressesBefore; ++press) {
-            QTest::keyClick(opened.window.get(), Qt::Key_Space);
-            QTest::keyClick(zoomed.window.get(), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*zoomed.window), Qt::Key_Space);
         }
         zoomByKeysTo(*zoomed.window, percent);
         WAIT_COMPARE(zoomed.window->size(), opened.window->size());
         QCOMPARE(zoomed.shown(), opened.shown());
         for (int press = pressesBefore; press < 2; ++press) {
-            QTest::keyClick(opened.window.get(), Qt::Key_Space);
-            QTest::keyClick(zoomed.window.get(), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*zoomed.window), Qt::Key_Space);
         }
         QCOMPARE(zoomed.shown(), opened.shown());
     }
@@ -381,7 +384,7 @@ private slots:
     void theFrameCountsInWhatFits()
     {
         const ZoomedWindow opened = openWindow(form::zoom::normal, "tight");
-        const QMargins frame = opened.window->frameMargins();
+        const QMargins frame = screenWindow(*opened.window)->frameMargins();
         QVERIFY2(frame.left() + frame.right() > 0, "the offscreen platform draws no frame");
         QVERIFY(screenNamed("tight")->availableGeometry().width() >= scaled(553, 125));
         keyFor(*opened.window, Qt::Key_Plus);
@@ -399,12 +402,12 @@ private slots:
         QFETCH(int, percent);
         const ZoomedWindow opened = openWindow(percent, "large", pressesOf(3));
         QVERIFY(opened.button().hasFocus());
-        QTest::keyClick(opened.window.get(), Qt::Key_Space);
-        QTest::keyClick(opened.window.get(), Qt::Key_Return);
-        QTest::mouseClick(opened.window.get(), Qt::LeftButton, {},
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Return);
+        QTest::mouseClick(screenWindow(*opened.window), Qt::LeftButton, {},
                           opened.button().geometry().center());
         QCOMPARE(opened.random->reseeds, 3);
-        QTest::keyClick(opened.window.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Q, Qt::ControlModifier);
         WAIT_VERIFY(!opened.window->isVisible());
     }
 
@@ -417,8 +420,8 @@ private slots:
         QRect normalClose;
         for (const int percent : {100, 200}) {
             const ZoomedWindow opened = openWindow(percent, "large", failing);
-            QTest::keyClick(opened.window.get(), Qt::Key_Space);
-            window::MessageWindow* report = opened.window->errorReport();
+            QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+            window::ErrorReport* report = opened.window->errorReport();
             QVERIFY(report);
             QCOMPARE(report->zoom(), percent);
             if (percent == 100) {
@@ -436,7 +439,7 @@ private slots:
     void accessibleExtentsFollowTheZoom()
     {
         const ZoomedWindow opened = openWindow(form::zoom::normal);
-        QTest::keyClick(opened.window.get(), Qt::Key_Space);
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&opened.button());
         QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(opened.window.get());
         QVERIFY(button && frame && frame->child(0));
@@ -542,7 +545,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     ZoomWindowTest windows;
     ZoomMemoryTest memory;
     return QTest::qExec(&windows, argc, argv) | QTest::qExec(&memory, argc, argv);

@@ -1,11 +1,11 @@
-#include "CommandLine.h"
-#include "ProgramLocale.h"
-#include "StartUp.h"
-#include "exercise/ArrayExercise.h"
-#include "exercise/ExerciseLook.h"
-#include "form/ClickHandlers.h"
-#include "form/StoredDescription.h"
-#include "runtime/ClockSeededRandomSource.h"
+#include <window/startup/CommandLine.h>
+#include <window/startup/ProgramLocale.h>
+#include <window/startup/StartUp.h>
+#include <exercise/ArrayExercise.h>
+#include <exercise/ExerciseLook.h>
+#include <form/ClickHandlers.h>
+#include <form/StoredDescription.h>
+#include <runtime/ClockSeededRandomSource.h>
 
 #include <cstdio>
 

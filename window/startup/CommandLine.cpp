@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include <window/startup/CommandLine.h>
 
-#include "form/ExitStatus.h"
-#include "form/Zoom.h"
+#include <form/ExitStatus.h>
+#include <form/Zoom.h>
 
 #include <cstdio>
 #include <string_view>

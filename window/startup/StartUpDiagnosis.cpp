@@ -1,7 +1,7 @@
-#include "StartUpDiagnosis.h"
+#include <window/startup/StartUpDiagnosis.h>
 
-#include "ErrorReport.h"
-#include "form/ExitStatus.h"
+#include <window/widgets/ErrorReport.h>
+#include <form/ExitStatus.h>
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -258,7 +258,7 @@ void connectionMessageHandler(QtMsgType type, const QMessageLogContext& context,
     if (causes.isEmpty()) {
         causes << message.section(QLatin1Char('\n'), 0, 0);
     }
-    writeErrorLine(causes.join(QStringLiteral("; ")) +
+    ErrorReport::writeLine(causes.join(QStringLiteral("; ")) +
                    QStringLiteral(" — окно программы открыть негде"));
     std::_Exit(form::exitStatus::startUpFailed);
 }
@@ -277,7 +277,7 @@ void passOnConnectionMessages()
     qInstallMessageHandler(passOnHandler);
     const Transcript transcript(takeHeldMessages(), libraryOutput);
     if (!transcript.failed().empty()) {
-        writeErrorLine(transcript.causes().join(QStringLiteral("; ")) +
+        ErrorReport::writeLine(transcript.causes().join(QStringLiteral("; ")) +
                        QStringLiteral(" — окно открывается через модуль «%1»")
                            .arg(QGuiApplication::platformName()));
     } else {

@@ -1,6 +1,6 @@
-#include "ZoomMemory.h"
+#include <window/startup/ZoomMemory.h>
 
-#include "form/Zoom.h"
+#include <form/Zoom.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/PrintedText.h"
+#include <form/PrintedText.h>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,9 +12,12 @@
 #include <QRect>
 #include <QRegion>
 #include <QString>
+#include <QWidget>
 
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,18 +25,26 @@ class QPainter;
 
 namespace window {
 
-// A client area's printed text under Qt: the print surface measures in the window's face, and
-// the text it keeps is drawn with Qt. What is printed where is the form's business; this adds
-// only the face, the metrics and the drawing.
+// The client area's printed text under Qt, a widget under the window's buttons that fills the
+// client area: the print surface measures in the window's face, and the text it keeps is drawn
+// with Qt. What is printed where is the form's business; this adds only the face, the metrics,
+// the drawing and what screen readers are told of it (PrintAreaAccessible reads it to them).
 //
 // The print surface measures and places at 100 %, whatever the window's zoom: a window zoomed to
 // a step then shows exactly what one opened at that step shows, and the next press prints where
 // it would have there. The drawing scales the painter, so that the glyphs are made from the face
 // at the zoomed size; the areas it takes and gives are in the window's pixels at its zoom.
-class PrintArea final : private form::TextMetrics {
+class PrintArea final : public QWidget, private form::TextMetrics {
+    Q_OBJECT
+
 public:
     // face: the family every printed text is set in, at whatever size and weight is printed.
-    PrintArea(QString face, std::int16_t initialPoints, exercise::Color initialColor);
+    PrintArea(QString face, std::int16_t initialPoints, exercise::Color initialColor,
+              QWidget* parent = nullptr);
+    ~PrintArea() override;
+
+    PrintArea(const PrintArea&) = delete;
+    PrintArea& operator=(const PrintArea&) = delete;
 
     [[nodiscard]] const QString& face() const { return m_face; }
     [[nodiscard]] form::PrintedText& surface() { return m_text; }
@@ -49,10 +60,21 @@ public:
     // What text printed since the last call covers, glyphs' overhang and all, for the window
     // to repaint once.
     [[nodiscard]] QRegion takeNewTextRegion();
-    // Draws the text that the last takeNewTextRegion() covered, and nothing else, over what is
-    // there: over what the earlier text was drawn on, it gives what paint() would.
-    void paintNewText(QPainter& painter);
+    // Tells screen readers, if any is listening, what was printed since the last call, as
+    // inserted text, so that it is read while the focus stays where it is. Past the kept text
+    // (what any client area could ever show) the text stops growing, and a press there is
+    // announced at its end, so that every press is heard.
+    void announceNewText();
+    // Paints `region` and puts it on screen before it returns, with whatever else of the window
+    // waits to be drawn (a button's face let go), in one drawing.
+    void paintNow(const QRegion& region);
 
+signals:
+    // After a painting the window did not ask for with paintNow(): the first, an expose, a
+    // resize, a zoom.
+    void paintedUnasked();
+
+public:
     // Gets the texts of `values` in `font` ready to print before they are printed: loads the
     // face, measures and shapes each text and makes its glyphs at `devicePixelRatio`, drawing
     // them where nobody sees. Printing them later costs only placing and drawing them, and
@@ -114,21 +136,23 @@ private:
     // The text put together from the entry's pieces; nothing when it has a character without one.
     static std::optional<Shaped> composed(const FontEntry& entry, QStringView text);
     // Composed where the entry's pieces allow, shaped where they do not.
-    static Shaped made(const FontEntry& entry, const QString& text);
+    static Shaped composedOrShaped(const FontEntry& entry, const QString& text);
     static void learnPieces(FontEntry& entry, const QString& characters);
     static std::uint32_t pairKey(char16_t first, char16_t second);
     const QList<QGlyphRun>& glyphsOf(const form::PrintedText::Run& run);
 
+    void paintEvent(QPaintEvent* event) override;
     void draw(QPainter& painter, const form::PrintedText::Run& run);
     [[nodiscard]] double scale() const;
 
     QString m_face;
     std::vector<FontEntry> m_fonts;
     form::PrintedText m_text;
-    // The runs the last takeNewTextRegion() covered, by their place in the kept runs.
-    std::size_t m_newRunsFrom = 0;
-    std::size_t m_newRunsTo = 0;
     int m_zoom = 100;
+    bool m_paintingNow = false;
+    // All that was printed since the last announcement, kept or not: at most one press's text.
+    std::u16string m_unannounced;
+    std::size_t m_announcedLength = 0; // of the kept text
 };
 
 } // namespace window

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "form/PressSpeech.h"
+#include <form/PressSpeech.h>
 
 #include <QObject>
 #include <QString>
 
-class QWindow;
+class QWidget;
 
 namespace form {
 class PrintedText;
@@ -25,13 +25,13 @@ class PressAnnouncement final : public QObject {
 
 public:
     // Both must outlive it.
-    PressAnnouncement(QWindow& window, form::PrintedText& text);
+    PressAnnouncement(QWidget& window, form::PrintedText& text);
     ~PressAnnouncement() override;
 
     PressAnnouncement(const PressAnnouncement&) = delete;
     PressAnnouncement& operator=(const PressAnnouncement&) = delete;
 
-    [[nodiscard]] QWindow& window() const { return m_window; }
+    [[nodiscard]] QWidget& window() const { return m_window; }
     // The words of the last press that printed anything, or of whatever else was said since;
     // empty before it.
     [[nodiscard]] const QString& words() const { return m_words; }
@@ -43,7 +43,7 @@ public:
     void say(const QString& words);
 
 private:
-    QWindow& m_window;
+    QWidget& m_window;
     form::PrintedText& m_text;
     form::PressSpeech m_speech;
     QString m_words;

@@ -1,10 +1,15 @@
-#include "PrintArea.h"
+#include <window/widgets/PrintArea.h>
 
-#include "QtConversions.h"
-#include "form/Zoom.h"
+#include <window/widgets/QtConversions.h>
+#include <window/widgets/WindowDefaults.h>
 
+#include <form/Zoom.h>
+
+#include <QAccessible>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -75,7 +80,7 @@ std::optional<PrintArea::Shaped> PrintArea::composed(const FontEntry& entry, QSt
     return Shaped{{run}, pen};
 }
 
-PrintArea::Shaped PrintArea::made(const FontEntry& entry, const QString& text)
+PrintArea::Shaped PrintArea::composedOrShaped(const FontEntry& entry, const QString& text)
 {
     std::optional<Shaped> put = composed(entry, text);
     return put ? std::move(*put) : shape(text, entry.font);
@@ -133,10 +138,21 @@ PrintArea::FontEntry::FontEntry(const form::Font& entryKey, const QFont& entryFo
 {
 }
 
-PrintArea::PrintArea(QString face, std::int16_t initialPoints, exercise::Color initialColor)
-    : m_face(std::move(face))
+PrintArea::PrintArea(QString face, std::int16_t initialPoints, exercise::Color initialColor,
+                     QWidget* parent)
+    : QWidget(parent)
+    , m_face(std::move(face))
     , m_text(*this, form::Font{false, initialPoints}, initialColor)
 {
+    setObjectName(QStringLiteral("printedText"));
+    // Every pixel is painted here, paper and text: nothing to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_text.attachTranscript(&m_unannounced);
+}
+
+PrintArea::~PrintArea()
+{
+    m_text.attachTranscript(nullptr);
 }
 
 template <typename Entries>
@@ -166,7 +182,7 @@ double PrintArea::advance(std::u16string_view text, const form::Font& font)
         return prepared->advance;
     }
     // Made once, for the measure and for the drawing after it.
-    Shaped shaped = made(entry, qtText);
+    Shaped shaped = composedOrShaped(entry, qtText);
     if (entry.measured.size() >= measuredTextsKept) {
         entry.measured.clear();
     }
@@ -200,7 +216,7 @@ const QList<QGlyphRun>& PrintArea::glyphsOf(const form::PrintedText::Run& run)
         QList<QGlyphRun> glyphs =
             prepared != entry.prepared.cend() ? prepared->glyphs : entry.measured.take(text);
         if (glyphs.isEmpty()) {
-            glyphs = made(entry, text).glyphs;
+            glyphs = composedOrShaped(entry, text).glyphs;
         }
         shaped = entry.shaped.insert(run.text, std::move(glyphs));
     }
@@ -274,6 +290,7 @@ bool PrintArea::isPrepared(const form::Font& font, std::u16string_view text) con
 void PrintArea::setZoom(int percent)
 {
     m_zoom = percent;
+    update();
 }
 
 double PrintArea::scale() const
@@ -283,8 +300,6 @@ double PrintArea::scale() const
 
 QRegion PrintArea::takeNewTextRegion()
 {
-    m_newRunsFrom = m_newRunsTo;
-    m_newRunsTo = m_text.runs().size();
     const double factor = scale();
     QRegion region;
     for (const form::PrintedText::Area& area : m_text.takeNewTextAreas()) {
@@ -295,7 +310,19 @@ QRegion PrintArea::takeNewTextRegion()
             static_cast<int>(std::ceil(area.bottom * factor)) - 1);
         region += QRect(topLeft, bottomRight);
     }
-    return region;
+    return region & rect();
+}
+
+void PrintArea::announceNewText()
+{
+    const std::u16string said = std::exchange(m_unannounced, {});
+    const std::size_t position = std::exchange(m_announcedLength, m_text.keptText().size());
+    if (said.empty()) {
+        return;
+    }
+    // With no screen reader running, Qt drops the event at once.
+    QAccessibleTextInsertEvent inserted(this, static_cast<int>(position), toQString(said));
+    QAccessible::updateAccessibility(&inserted);
 }
 
 void PrintArea::paint(QPainter& painter, const QRect& area)
@@ -310,15 +337,23 @@ void PrintArea::paint(QPainter& painter, const QRect& area)
     painter.restore();
 }
 
-void PrintArea::paintNewText(QPainter& painter)
+void PrintArea::paintNow(const QRegion& region)
 {
-    const std::vector<form::PrintedText::Run>& runs = m_text.runs();
-    painter.save();
-    painter.scale(scale(), scale());
-    for (std::size_t at = m_newRunsFrom; at < m_newRunsTo && at < runs.size(); ++at) {
-        draw(painter, runs[at]);
+    const QScopedValueRollback painting(m_paintingNow, true);
+    repaint(region);
+}
+
+void PrintArea::paintEvent(QPaintEvent* event)
+{
+    if (!m_paintingNow) {
+        emit paintedUnasked();
     }
-    painter.restore();
+    QPainter painter(this);
+    const QColor paper = toQColor(defaults::backgroundColor);
+    for (const QRect& part : event->region()) {
+        painter.fillRect(part, paper);
+    }
+    paint(painter, event->region().boundingRect());
 }
 
 void PrintArea::draw(QPainter& painter, const form::PrintedText::Run& run)

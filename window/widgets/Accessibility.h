@@ -4,10 +4,10 @@
 // whatever bridge the platform has (AT-SPI on Linux desktops).
 namespace window {
 
-// Gives the program's windows, which Qt knows only as surfaces to draw on, their accessible
-// objects: each drawn window the one it creates for itself, and the parts every window is made
-// of (its buttons, the printed text, the press announcement) theirs. Every window calls it as it
-// is built; calling again changes nothing.
+// Gives the parts of the form window that Qt does not know how to tell of their accessible
+// objects: the window itself (a frame that holds the press announcement besides its widgets),
+// the printed text and the press announcement. Buttons and the error report are Qt's own.
+// Calling again changes nothing.
 void installAccessibleInterfaces();
 
 // Lets a screen reader started after the program find it, as one started before does. Call

@@ -1,29 +1,22 @@
 #pragma once
 
-#include <QAccessibleObject>
+#include <QAccessibleWidget>
 
 namespace window {
 
-class ScreenReaderText;
+class PrintArea;
 
-// The accessible interface of a window's printed text: read-only multi-line text that holds
-// the print surface's kept text line by line as on screen, each number as printed. Each run's
-// colour, and with it each element's parity, is a text attribute, and so are its font and the
-// client area's colour behind it. Its geometry is where the text is drawn. It has no caret and
-// no selection, and it never scrolls, as the client area does not.
-class PrintedTextAccessible final : public QAccessibleObject, public QAccessibleTextInterface {
+// What screen readers find of the printed text: read-only multi-line text that holds the print
+// surface's kept text line by line as on screen, each number as printed. Each run's colour, and
+// with it each element's parity, is a text attribute, and so are its font and the client area's
+// colour behind it. Its geometry is where the text is drawn, at the window's zoom. It has no
+// caret and no selection, and it never scrolls, as the client area does not.
+class PrintAreaAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit PrintedTextAccessible(ScreenReaderText& text);
+    explicit PrintAreaAccessible(PrintArea& area);
 
-    [[nodiscard]] QWindow* window() const override;
-    [[nodiscard]] QAccessibleInterface* parent() const override;
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] QAccessibleInterface* child(int index) const override;
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface* child) const override;
     [[nodiscard]] QString text(QAccessible::Text kind) const override;
-    [[nodiscard]] QAccessible::Role role() const override;
     [[nodiscard]] QAccessible::State state() const override;
-    [[nodiscard]] QRect rect() const override;
     [[nodiscard]] void* interface_cast(QAccessible::InterfaceType type) override;
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -41,7 +34,7 @@ public:
     [[nodiscard]] QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
-    ScreenReaderText& m_text;
+    PrintArea& m_area;
 };
 
 } // namespace window

@@ -1,16 +1,13 @@
-#include "Accessibility.h"
+#include <window/widgets/Accessibility.h>
 
-#include "DrawnWindow.h"
-#include "PressAnnouncement.h"
-#include "PrintedTextAccessible.h"
-#include "ScreenReaderText.h"
-#include "WindowAccessible.h"
-#include "WindowButton.h"
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/FormWindowAccessible.h>
+#include <window/widgets/PressAnnouncement.h>
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/PrintAreaAccessible.h>
 
 #include <QAccessibleObject>
-#include <QGuiApplication>
-#include <QMetaObject>
-#include <QPointer>
+#include <QWidget>
 #include <QtGlobal>
 
 namespace window {
@@ -20,14 +17,31 @@ namespace {
 // notification what it says: Orca 48 its name or its labels, Orca 43 only its labels (those of
 // its own name left out), so the words are a label's and the notification has no name. It has
 // no object of its own and is drawn nowhere: its place is empty.
-class PressWordsAccessible final : public ObjectlessLabel {
+class PressWordsAccessible final : public QAccessibleInterface {
 public:
     explicit PressWordsAccessible(PressAnnouncement& announcement)
         : m_announcement(announcement)
     {
     }
 
-    [[nodiscard]] QWindow* window() const override { return &m_announcement.window(); }
+    [[nodiscard]] bool isValid() const override { return true; }
+    [[nodiscard]] QObject* object() const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
+    {
+        return -1;
+    }
+    [[nodiscard]] QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override
+    {
+        return nullptr;
+    }
+    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override {}
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
+    [[nodiscard]] QWindow* window() const override
+    {
+        return m_announcement.window().windowHandle();
+    }
     [[nodiscard]] QAccessibleInterface* parent() const override
     {
         return QAccessible::queryAccessibleInterface(&m_announcement);
@@ -61,7 +75,10 @@ public:
     PressAnnouncementAccessible(const PressAnnouncementAccessible&) = delete;
     PressAnnouncementAccessible& operator=(const PressAnnouncementAccessible&) = delete;
 
-    [[nodiscard]] QWindow* window() const override { return &m_announcement.window(); }
+    [[nodiscard]] QWindow* window() const override
+    {
+        return m_announcement.window().windowHandle();
+    }
     [[nodiscard]] QAccessibleInterface* parent() const override
     {
         return QAccessible::queryAccessibleInterface(&m_announcement.window());
@@ -90,98 +107,14 @@ private:
     QAccessible::Id m_wordsId;
 };
 
-// A button drawn on its window, as a push button: pressed by its press action as by a click.
-class WindowButtonAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
-public:
-    explicit WindowButtonAccessible(WindowButton& button)
-        : QAccessibleObject(&button)
-        , m_button(button)
-    {
-    }
-
-    [[nodiscard]] DrawnWindow& drawnWindow() const
-    {
-        return *static_cast<DrawnWindow*>(m_button.parent());
-    }
-    [[nodiscard]] QWindow* window() const override { return &drawnWindow(); }
-    [[nodiscard]] QAccessibleInterface* parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(&drawnWindow());
-    }
-    [[nodiscard]] int childCount() const override { return 0; }
-    [[nodiscard]] QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    [[nodiscard]] int indexOfChild(const QAccessibleInterface* /*child*/) const override
-    {
-        return -1;
-    }
-    [[nodiscard]] QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? m_button.caption() : QString();
-    }
-    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::PushButton; }
-    [[nodiscard]] QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        state.focused = m_button.hasFocus();
-        state.pressed = m_button.isDown();
-        state.invisible = !drawnWindow().isVisible();
-        return state;
-    }
-    [[nodiscard]] QRect rect() const override
-    {
-        const QRect& area = m_button.geometry();
-        return {drawnWindow().mapToGlobal(area.topLeft()), area.size()};
-    }
-    [[nodiscard]] void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
-
-    [[nodiscard]] QStringList actionNames() const override
-    {
-        return {pressAction(), setFocusAction()};
-    }
-    void doAction(const QString& actionName) override
-    {
-        if (actionName == pressAction()) {
-            // After the screen reader has its answer, as a click comes after the hand that
-            // made it: what the click prints is then news to it, not part of the reply.
-            QMetaObject::invokeMethod(
-                &m_button,
-                [button = QPointer<WindowButton>(&m_button)] {
-                    if (button) {
-                        button->click();
-                    }
-                },
-                Qt::QueuedConnection);
-        } else if (actionName == setFocusAction()) {
-            drawnWindow().setFocusButton(&m_button);
-            drawnWindow().requestActivate();
-        }
-    }
-    [[nodiscard]] QStringList keyBindingsForAction(const QString& /*actionName*/) const override
-    {
-        return {};
-    }
-
-private:
-    WindowButton& m_button;
-};
-
 QAccessibleInterface* accessibleInterfaceFor(const QString& className, QObject* object)
 {
-    // Asked once for each class an object is, most derived first: a window built on a drawn
-    // window brings its own.
-    if (className == QLatin1String(DrawnWindow::staticMetaObject.className())) {
-        return static_cast<DrawnWindow*>(object)->createAccessibleInterface();
+    // Asked once for each class an object is, most derived first.
+    if (className == QLatin1String(FormWindow::staticMetaObject.className())) {
+        return new FormWindowAccessible(*static_cast<FormWindow*>(object));
     }
-    if (className == QLatin1String(WindowButton::staticMetaObject.className())) {
-        return new WindowButtonAccessible(*static_cast<WindowButton*>(object));
-    }
-    if (className == QLatin1String(ScreenReaderText::staticMetaObject.className())) {
-        return new PrintedTextAccessible(*static_cast<ScreenReaderText*>(object));
+    if (className == QLatin1String(PrintArea::staticMetaObject.className())) {
+        return new PrintAreaAccessible(*static_cast<PrintArea*>(object));
     }
     if (className == QLatin1String(PressAnnouncement::staticMetaObject.className())) {
         return new PressAnnouncementAccessible(*static_cast<PressAnnouncement*>(object));

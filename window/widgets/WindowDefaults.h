@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exercise/Color.h"
-#include "form/WindowLook.h"
+#include <exercise/Color.h>
+#include <form/WindowLook.h>
 
 #include <QFont>
 #include <QIcon>

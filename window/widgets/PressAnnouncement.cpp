@@ -1,14 +1,15 @@
-#include "PressAnnouncement.h"
+#include <window/widgets/PressAnnouncement.h>
 
-#include "QtConversions.h"
-#include "form/PrintedText.h"
+#include <window/widgets/QtConversions.h>
+
+#include <form/PrintedText.h>
 
 #include <QAccessible>
-#include <QWindow>
+#include <QWidget>
 
 namespace window {
 
-PressAnnouncement::PressAnnouncement(QWindow& window, form::PrintedText& text)
+PressAnnouncement::PressAnnouncement(QWidget& window, form::PrintedText& text)
     : QObject(&window)
     , m_window(window)
     , m_text(text)

@@ -1,22 +1,23 @@
-#include "FormWindow.h"
+#include <window/widgets/FormWindow.h>
 
-#include "ErrorReport.h"
-#include "FormWindowAccessible.h"
-#include "QtConversions.h"
-#include "WindowButton.h"
-#include "WindowDefaults.h"
-#include "form/ExitStatus.h"
-#include "form/FormDescription.h"
-#include "form/WindowLook.h"
-#include "runtime/RuntimeError.h"
+#include <window/widgets/Accessibility.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/QtConversions.h>
+#include <window/widgets/WindowDefaults.h>
+
+#include <form/ExitStatus.h>
+#include <form/FormDescription.h>
+#include <runtime/RuntimeError.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ using form::ButtonStyle;
 using form::StartUpPosition;
 using form::twipsToPixels;
 
-// Posted after a drawing the window did not ask for (the first, an expose, a resize), at low
+// Posted after a painting the window did not ask for (the first, an expose, a resize), at low
 // priority: after whatever painting and input is already waiting.
 const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -57,6 +58,16 @@ QRect geometryOf(const ButtonDescription& description)
             twipsToPixels(description.width), twipsToPixels(description.height)};
 }
 
+// Each edge scaled, rather than the size: a button then ends where the scaled description says,
+// whatever the rounding.
+QRect zoomed(const QRect& normal, int percent)
+{
+    using form::zoom::scaled;
+    return {QPoint(scaled(normal.left(), percent), scaled(normal.top(), percent)),
+            QPoint(scaled(normal.left() + normal.width(), percent) - 1,
+                   scaled(normal.top() + normal.height(), percent) - 1)};
+}
+
 std::optional<FormWindow::ZoomChange> zoomChangeOf(const QKeyEvent& event)
 {
     // Shift is left out: on many layouts plus is Shift and =, and the keypad's keys come either
@@ -69,11 +80,11 @@ std::optional<FormWindow::ZoomChange> zoomChangeOf(const QKeyEvent& event)
     switch (event.key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        return FormWindow::ZoomChange::larger;
+        return FormWindow::ZoomChange::Larger;
     case Qt::Key_Minus:
-        return FormWindow::ZoomChange::smaller;
+        return FormWindow::ZoomChange::Smaller;
     case Qt::Key_0:
-        return FormWindow::ZoomChange::normal;
+        return FormWindow::ZoomChange::Normal;
     default:
         return std::nullopt;
     }
@@ -93,14 +104,15 @@ int rezoomed(int length, int normalLength, int from, int to)
 
 FormWindow::FormWindow(const form::FormDescription& description,
                        const form::ClickHandlers& handlers, int zoom)
-    : DrawnWindow(defaults::font())
-    , m_printArea(defaults::face(), defaults::points, defaults::textColor)
-    , m_screenReaderText(*this, m_printArea.surface())
-    , m_pressAnnouncement(*this, m_printArea.surface())
+    : m_printArea(new PrintArea(defaults::face(), defaults::points, defaults::textColor, this))
+    , m_normalFont(defaults::font())
+    , m_pressAnnouncement(*this, m_printArea->surface())
 {
+    installAccessibleInterfaces();
     const form::WindowDescription& window = description.window;
     setObjectName(QString::fromStdString(window.name));
-    setTitle(toQString(window.caption));
+    setWindowTitle(toQString(window.caption));
+    setFont(m_normalFont);
     setMaximumHeight(form::tallestClientHeight);
     const QSize clientSize(twipsToPixels(window.clientWidth), twipsToPixels(window.clientHeight));
     m_normalSize = clientSize;
@@ -113,15 +125,24 @@ FormWindow::FormWindow(const form::FormDescription& description,
         resize(clientSize);
         break;
     }
+    m_printArea->setGeometry(rect());
+    connect(m_printArea, &PrintArea::paintedUnasked, this, &FormWindow::askForIdleTime);
 
-    // Buttons come in tab order, so adding them in turn makes that the focus chain.
+    // Buttons come in tab order, so making them in turn makes that the focus chain.
     for (const ButtonDescription& buttonDescription : description.buttons) {
         const form::ClickHandler& handler = form::clickHandlerOf(buttonDescription, handlers);
         m_previews.push_back(handler.preview());
-        WindowButton* button = addButton(toQString(buttonDescription.caption),
-                                         faceOf(buttonDescription), geometryOf(buttonDescription));
+        auto* button =
+            new FormButton(toQString(buttonDescription.caption), faceOf(buttonDescription), this);
         button->setObjectName(QString::fromStdString(buttonDescription.name));
-        connect(button, &WindowButton::clicked, this, [this, clicked = handler] { run(clicked); });
+        const QRect normal = geometryOf(buttonDescription);
+        button->setGeometry(normal);
+        m_placedButtons.push_back({button, normal});
+        m_buttons.push_back(button);
+        connect(button, &FormButton::clicked, this, [this, clicked = handler] { run(clicked); });
+    }
+    if (!m_buttons.empty()) {
+        m_buttons.front()->setFocus();
     }
 
     // Quitting closes the window as its close button does. Ctrl+Q does so even where the
@@ -133,27 +154,34 @@ FormWindow::FormWindow(const form::FormDescription& description,
     }
     auto* quit = new QShortcut(this);
     quit->setKeys(quitKeys);
-    connect(quit, &QShortcut::activated, this, &QWindow::close);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     if (const int opening = largestFittingZoom(zoom); opening != form::zoom::normal) {
         applyZoom(opening);
     }
 }
 
-FormWindow::~FormWindow()
+// The report, a child of the window, goes with it.
+FormWindow::~FormWindow() = default;
+
+form::PrintedText& FormWindow::printSurface()
 {
-    delete m_errorReport;
+    return m_printArea->surface();
 }
 
-QAccessibleInterface* FormWindow::createAccessibleInterface()
+QRegion FormWindow::buttonsRegion() const
 {
-    return makeFormWindowAccessible(*this);
+    QRegion region;
+    for (const FormButton* button : m_buttons) {
+        region += button->geometry();
+    }
+    return region;
 }
 
 void FormWindow::run(const form::ClickHandler& handler)
 {
     try {
-        handler(m_printArea.surface());
+        handler(m_printArea->surface());
     } catch (const runtime::RuntimeError& error) {
         showNewText();
         report(error);
@@ -164,27 +192,26 @@ void FormWindow::run(const form::ClickHandler& handler)
 
 void FormWindow::showNewText()
 {
-    // At once rather than on the next turn of the event loop, and whatever else waits to be
-    // drawn (a button's face let go) in the same drawing. Text under a button never shows, and
-    // a button drawn again for nothing would cost a wait on the X server.
-    draw({}, m_printArea.takeNewTextRegion() - buttonsRegion());
-    m_screenReaderText.announceNewText();
+    // At once rather than on the next turn of the event loop. Text under a button never shows,
+    // and a button drawn again for nothing would cost a wait on the X server.
+    m_printArea->paintNow(m_printArea->takeNewTextRegion() - buttonsRegion());
+    m_printArea->announceNewText();
     m_pressAnnouncement.announce();
 }
 
 void FormWindow::report(const runtime::RuntimeError& error)
 {
     const QString message = QString::fromUtf8(error.what());
-    writeErrorLine(message);
-    m_errorReport =
-        new MessageWindow(title(), message, QStringLiteral("Программа будет закрыта."), this);
+    ErrorReport::writeLine(message);
+    m_errorReport = new ErrorReport(windowTitle(), message,
+                                    QStringLiteral("Программа будет закрыта."), m_zoom, this);
     m_errorReport->setObjectName(QStringLiteral("runtimeErrorReport"));
-    connect(m_errorReport, &MessageWindow::finished, this, [this] {
+    connect(m_errorReport, &QDialog::finished, this, [this] {
         m_errorReport->deleteLater();
         m_errorReport = nullptr;
         emit endRequested(form::exitStatus::runtimeError);
     });
-    m_errorReport->show();
+    m_errorReport->open();
 }
 
 bool FormWindow::event(QEvent* event)
@@ -193,7 +220,7 @@ bool FormWindow::event(QEvent* event)
         useIdleTime();
         return true;
     }
-    return DrawnWindow::event(event);
+    return QWidget::event(event);
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
@@ -203,7 +230,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    DrawnWindow::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
@@ -217,12 +244,18 @@ void FormWindow::wheelEvent(QWheelEvent* event)
     m_wheelTurned += event->angleDelta().y();
     while (m_wheelTurned >= wheelNotch) {
         m_wheelTurned -= wheelNotch;
-        changeZoom(ZoomChange::larger);
+        changeZoom(ZoomChange::Larger);
     }
     while (m_wheelTurned <= -wheelNotch) {
         m_wheelTurned += wheelNotch;
-        changeZoom(ZoomChange::smaller);
+        changeZoom(ZoomChange::Smaller);
     }
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_printArea->setGeometry(rect());
 }
 
 bool FormWindow::fitsScreen(int percent) const
@@ -232,7 +265,8 @@ bool FormWindow::fitsScreen(int percent) const
         return true;
     }
     // Known once the window manager has framed the window; nothing before.
-    const QMargins frame = frameMargins();
+    const QWindow* handle = windowHandle();
+    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
     const QSize needed(
         form::zoom::scaled(m_normalSize.width(), percent) + frame.left() + frame.right(),
         form::zoom::scaled(m_normalSize.height(), percent) + frame.top() + frame.bottom());
@@ -251,26 +285,26 @@ void FormWindow::changeZoom(ZoomChange change)
     std::optional<int> next;
     Refusal refusal = Refusal::largest;
     switch (change) {
-    case ZoomChange::larger:
-        next = form::zoom::stepAbove(zoom());
+    case ZoomChange::Larger:
+        next = form::zoom::stepAbove(m_zoom);
         if (next && !fitsScreen(*next)) {
             next.reset();
             refusal = Refusal::doesNotFit;
         }
         break;
-    case ZoomChange::smaller:
-        next = form::zoom::stepBelow(zoom());
+    case ZoomChange::Smaller:
+        next = form::zoom::stepBelow(m_zoom);
         refusal = Refusal::smallest;
         break;
-    case ZoomChange::normal:
+    case ZoomChange::Normal:
         next = form::zoom::normal;
         break;
     }
     if (!next) {
-        m_pressAnnouncement.say(toQString(form::zoom::refusalText(zoom(), refusal)));
+        m_pressAnnouncement.say(toQString(form::zoom::refusalText(m_zoom, refusal)));
         return;
     }
-    if (*next != zoom()) {
+    if (*next != m_zoom) {
         applyZoom(*next);
         emit zoomChanged(*next);
     }
@@ -279,9 +313,17 @@ void FormWindow::changeZoom(ZoomChange change)
 
 void FormWindow::applyZoom(int percent)
 {
-    const int from = zoom();
-    setZoom(percent);
-    m_printArea.setZoom(percent);
+    const int from = m_zoom;
+    m_zoom = percent;
+    // The face itself at the larger size, not its 100 % glyphs enlarged.
+    QFont zoomedFont = m_normalFont;
+    zoomedFont.setPointSizeF(m_normalFont.pointSizeF() * percent / form::zoom::normal);
+    setFont(zoomedFont);
+    for (const PlacedButton& placed : m_placedButtons) {
+        placed.button->setGeometry(zoomed(placed.normalGeometry, percent));
+        placed.button->setZoom(percent);
+    }
+    m_printArea->setZoom(percent);
     setMaximumHeight(form::zoom::scaled(form::tallestClientHeight, percent));
     QSize wanted(rezoomed(width(), m_normalSize.width(), from, percent),
                  rezoomed(height(), m_normalSize.height(), from, percent));
@@ -293,38 +335,26 @@ void FormWindow::applyZoom(int percent)
     // A window the user made larger than the description's may still grow past the screen: it
     // stops at the screen's edges.
     const QRect available = on->availableGeometry();
-    const QMargins frame = frameMargins();
+    const QWindow* handle = windowHandle();
+    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
     wanted = wanted.boundedTo(available.size().shrunkBy(frame));
     resize(wanted);
     if (isVisible()) {
-        const QRect framed(framePosition(), wanted.grownBy(frame));
+        const QRect framed(pos(), wanted.grownBy(frame));
         const QPoint inside(
             std::max(available.left(),
                      std::min(framed.left(), available.right() + 1 - framed.width())),
             std::max(available.top(),
                      std::min(framed.top(), available.bottom() + 1 - framed.height())));
         if (inside != framed.topLeft()) {
-            setFramePosition(inside);
+            move(inside);
         }
     }
 }
 
-void FormWindow::paintBackground(QPainter& painter, const QRect& bounds)
+void FormWindow::askForIdleTime()
 {
-    painter.fillRect(bounds, toQColor(defaults::backgroundColor));
-    m_printArea.paint(painter, bounds);
-}
-
-void FormWindow::paintOver(QPainter& painter)
-{
-    // The backing store holds what is on screen, paper and earlier text alike: the new text is
-    // drawn over it as it was printed over it, which is the whole change.
-    m_printArea.paintNewText(painter);
-}
-
-void FormWindow::drewUnasked()
-{
-    // A drawing of more than the window asked for leaves Qt a wait on the server for later.
+    // A painting of more than the window asked for leaves Qt a wait on the server for later.
     if (!m_idleTimeAsked) {
         m_idleTimeAsked = true;
         QCoreApplication::postEvent(this, new QEvent(idleEvent), Qt::LowEventPriority);
@@ -334,37 +364,36 @@ void FormWindow::drewUnasked()
 void FormWindow::useIdleTime()
 {
     m_idleTimeAsked = false;
-    if (!m_settledIn) {
-        m_settledIn = true;
-        settleIn();
+    if (!m_startedUp) {
+        m_startedUp = true;
+        finishStartingUp();
     }
-    meetTheServerNow();
+    waitForTheServerNow();
 }
 
-void FormWindow::settleIn()
+void FormWindow::finishStartingUp()
 {
     // Reading the icon costs a few per cent of start-up, and a window manager takes a changed
     // icon as readily as a first one.
-    setIcon(defaults::programIcon());
+    setWindowIcon(defaults::programIcon());
     // The frame is known only now: with it the window may be too large for its screen after all.
-    if (const int fitting = largestFittingZoom(zoom()); fitting != zoom()) {
+    if (const int fitting = largestFittingZoom(m_zoom); fitting != m_zoom) {
         applyZoom(fitting);
     }
-    startTellingScreenReaders();
     for (const form::PrintPreview& preview : m_previews) {
-        m_printArea.prepare(preview.font, preview.values,
-                            devicePixelRatio() * zoom() / form::zoom::normal);
+        m_printArea->prepare(preview.font, preview.values,
+                             devicePixelRatio() * m_zoom / form::zoom::normal);
     }
 }
 
-void FormWindow::meetTheServerNow()
+void FormWindow::waitForTheServerNow()
 {
     // Qt's X11 backing store puts drawn pixels to the X server from shared memory, and before
     // it draws over any it has put since it last heard from the server, it waits for the
     // server to answer (a round trip), lest the server read half-drawn pixels. After a drawing
     // of the whole window the next press would wait so; a drawing of one pixel waits now
     // instead, in the corner text is least likely to reach.
-    draw(QRect(width() - 1, height() - 1, 1, 1));
+    m_printArea->paintNow(QRect(m_printArea->width() - 1, m_printArea->height() - 1, 1, 1));
 }
 
 } // namespace window

@@ -1,4 +1,4 @@
-#include "WindowDefaults.h"
+#include <window/widgets/WindowDefaults.h>
 
 namespace window::defaults {
 namespace {
