@@ -9,6 +9,7 @@
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTest>
@@ -96,7 +97,7 @@ private slots:
         QString used;
         QString printedIn;
         QTimer::singleShot(0, [&used, &printedIn] {
-            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<window::FormWindow*>(window)) {
                     used = QFontInfo(form->font()).family();
                     printedIn = form->printArea().face();

@@ -4,6 +4,7 @@
 
 #include <form/Zoom.h>
 
+#include <QDialogButtonBox>
 #include <QPushButton>
 
 #include <cstdio>
@@ -37,6 +38,11 @@ ErrorReport::ErrorReport(const QString& title, const QString& message,
     m_closeButton = addButton(QStringLiteral("Закрыть"), QMessageBox::RejectRole);
     setDefaultButton(static_cast<QPushButton*>(m_closeButton));
     setEscapeButton(m_closeButton);
+    // Last among its children, as it is last on screen: the consequence's text is made after
+    // the buttons, and a screen reader's review would meet the button before it.
+    if (auto* buttons = findChild<QDialogButtonBox*>()) {
+        buttons->raise();
+    }
     setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
 }
 

@@ -70,10 +70,20 @@ FormButton::FormButton(const QString& caption, QColor face, QWidget* parent)
 {
     // Enter and Return click it, as they click a dialog's default button.
     setAutoDefault(true);
-    // Its face is its own, whatever the style: no background to clear under it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     // Before any other: Qt tells of the release just before the click that prints.
     connect(this, &QAbstractButton::released, this, &FormButton::riseWithNextDrawing);
+}
+
+bool FormButton::event(QEvent* event)
+{
+    const bool handled = QPushButton::event(event);
+    if (event->type() == QEvent::Polish) {
+        // After the style's polish, which takes both away from Qt's own buttons: the face is
+        // painted whole, with nothing under it to paint first, and it shows no hover.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_Hover, false);
+    }
+    return handled;
 }
 
 void FormButton::setZoom(int percent)

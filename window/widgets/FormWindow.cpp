@@ -126,6 +126,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
         break;
     }
     m_printArea->setGeometry(rect());
+    m_printArea->installEventFilter(this);
     connect(m_printArea, &PrintArea::paintedUnasked, this, &FormWindow::askForIdleTime);
 
     // Buttons come in tab order, so making them in turn makes that the focus chain.
@@ -135,6 +136,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
         auto* button =
             new FormButton(toQString(buttonDescription.caption), faceOf(buttonDescription), this);
         button->setObjectName(QString::fromStdString(buttonDescription.name));
+        button->installEventFilter(this);
         const QRect normal = geometryOf(buttonDescription);
         button->setGeometry(normal);
         m_placedButtons.push_back({button, normal});
@@ -233,15 +235,30 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool FormWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        turnWheel(*wheel);
+        return wheel->isAccepted();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
-    if ((event->modifiers() & ~Qt::ShiftModifier) != Qt::ControlModifier) {
+    turnWheel(*event);
+}
+
+void FormWindow::turnWheel(QWheelEvent& event)
+{
+    if ((event.modifiers() & ~Qt::ShiftModifier) != Qt::ControlModifier) {
         m_wheelTurned = 0;
-        event->ignore();
+        event.ignore();
         return;
     }
-    event->accept();
-    m_wheelTurned += event->angleDelta().y();
+    event.accept();
+    m_wheelTurned += event.angleDelta().y();
     while (m_wheelTurned >= wheelNotch) {
         m_wheelTurned -= wheelNotch;
         changeZoom(ZoomChange::Larger);

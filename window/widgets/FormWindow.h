@@ -76,6 +76,8 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    // Ctrl with the wheel zooms over any part of the window, whichever widget lies there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -87,6 +89,7 @@ private:
         QRect normalGeometry;
     };
 
+    void turnWheel(QWheelEvent& event);
     void run(const form::ClickHandler& handler);
     void showNewText();
     void report(const runtime::RuntimeError& error);
