@@ -6,6 +6,11 @@
 
 namespace form {
 
+RunTimeErrorReport reportOf(const runtime::RuntimeError& error)
+{
+    return {error.what(), error.number(), exitStatus::runtimeError};
+}
+
 PressControl::PressControl(PrintedText& surface)
     : m_surface(surface)
 {
@@ -23,7 +28,7 @@ PressOutcome PressControl::press(const ClickHandler& handler)
     try {
         handler(m_surface);
     } catch (const runtime::RuntimeError& error) {
-        outcome.error = RunTimeErrorReport{error.what(), error.number(), exitStatus::runtimeError};
+        outcome.error = reportOf(error);
     }
     outcome.speech = m_speech.take();
     return outcome;

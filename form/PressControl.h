@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace runtime {
+class RuntimeError;
+}
+
 namespace form {
 
 class PrintedText;
@@ -19,6 +23,9 @@ struct RunTimeErrorReport {
     int number = 0;
     int exitStatus = 0;
 };
+
+// The report of a run-time error met anywhere, in a press or while the window is drawn.
+[[nodiscard]] RunTimeErrorReport reportOf(const runtime::RuntimeError& error);
 
 // What comes after the report, on a desktop layer and in the page.
 inline constexpr std::u16string_view programClosesNote = u"Программа будет закрыта.";

@@ -127,8 +127,8 @@ std::string keptUnreadable(std::string_view where, std::string_view reason)
 
 std::string notKept(int percent, std::string_view where, std::string_view reason)
 {
-    return "масштаб " + std::to_string(percent) + " % не сохранить в " + std::string(where) +
-           ": " + std::string(reason);
+    return "масштаб " + std::to_string(percent) + " % не сохранить в " + std::string(where) + ": " +
+           std::string(reason);
 }
 
 std::string openedSmaller(int wanted, int opened)
