@@ -1,4 +1,5 @@
 #include "FormWindow.h"
+#include "SystemLibraries.h"
 #include "ZoomSetting.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ClickHandlers.h"
@@ -9,6 +10,8 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
 {
+    // Before anything is loaded on the program's behalf.
+    win32::systemLibraries::loadLibrariesFromSystem32Only();
     runtime::ClockSeededRandomSource random;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise",

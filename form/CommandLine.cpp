@@ -1,19 +1,24 @@
-#include <window/startup/CommandLine.h>
+#include <form/CommandLine.h>
 
 #include <form/ExitStatus.h>
 #include <form/Zoom.h>
 
 #include <cstdio>
+#include <span>
 #include <string_view>
 
-namespace window {
+namespace form {
 namespace {
 
 // The name the program is installed and started under, not argv[0]: the version line and the
 // help name the command a user types.
 constexpr std::string_view commandName = "array-elements";
 
-std::string helpText()
+constexpr std::string_view zoomOption = "--zoom";
+
+using Arguments = std::span<const std::string_view>;
+
+std::string helpText(std::string_view ending)
 {
     std::string text;
     text += "Использование: ";
@@ -28,7 +33,7 @@ std::string helpText()
             "Параметры (каждый задаётся один):\n"
             "  --help     показать эту справку и выйти\n"
             "  --version  показать версию и выйти\n"
-            "  --zoom МАСШТАБ\n"
+            "  --zoom МАСШТАБ, --zoom=МАСШТАБ\n"
             "             открыть окно в этом масштабе, в процентах: ";
     text += form::zoom::stepList();
     text += "\n"
@@ -44,12 +49,8 @@ std::string helpText()
             "  0   окно закрыто (или выведена справка либо версия)\n"
             "  1   программу не удалось запустить (например, нет дисплея)\n"
             "  2   ошибка во время работы\n"
-            "  64  неверный аргумент командной строки\n"
-            "\n"
-            "Платформу Qt выбирает переменная окружения QT_QPA_PLATFORM (xcb или wayland).\n"
-            "Подробнее: man ";
-    text += commandName;
-    text += "\n";
+            "  64  неверный аргумент командной строки\n";
+    text += ending;
     return text;
 }
 
@@ -82,64 +83,97 @@ CommandLineReply refusal(std::string_view what, std::string_view argument)
     line += "; справка: ";
     line += commandName;
     line += " --help\n";
-    return {CommandLineAction::refuse, line, form::exitStatus::badArgument, std::nullopt};
+    return {CommandLineAction::Refuse, line, exitStatus::badArgument, std::nullopt};
 }
 
-// --zoom and its step, the only arguments there: a zoom for this one start.
-CommandLineReply readZoom(int argc, const char* const* argv)
+// --zoom and its step, the only arguments there: a zoom for this one start. `step` is the
+// option's own value when it came as --zoom=STEP; `after` is what follows the option.
+CommandLineReply readZoom(std::optional<std::string_view> step, Arguments after)
 {
-    if (argc < 3) {
-        std::string line(commandName);
-        line += ": после --zoom нужен масштаб в процентах: ";
-        line += form::zoom::stepList();
-        line += "; справка: ";
-        line += commandName;
-        line += " --help\n";
-        return {CommandLineAction::refuse, line, form::exitStatus::badArgument, std::nullopt};
+    if (!step) {
+        if (after.empty()) {
+            std::string line(commandName);
+            line += ": после --zoom нужен масштаб в процентах: ";
+            line += zoom::stepList();
+            line += "; справка: ";
+            line += commandName;
+            line += " --help\n";
+            return {CommandLineAction::Refuse, line, exitStatus::badArgument, std::nullopt};
+        }
+        step = after.front();
+        after = after.subspan(1);
     }
-    const std::optional<int> zoom = form::zoom::parsePercent(argv[2]);
-    if (!zoom) {
+    const std::optional<int> percent = zoom::parsePercent(*step);
+    if (!percent) {
         std::string what = "масштаб бывает ";
-        what += form::zoom::stepList();
+        what += zoom::stepList();
         what += " %, а не";
-        return refusal(what, argv[2]);
+        return refusal(what, *step);
     }
-    if (argc > 3) {
-        return refusal("лишний аргумент", argv[3]);
+    if (!after.empty()) {
+        return refusal("лишний аргумент", after.front());
     }
     CommandLineReply reply;
-    reply.zoom = zoom;
+    reply.zoom = percent;
     return reply;
 }
 
-} // namespace
-
-CommandLineReply readCommandLine(int argc, const char* const* argv)
+// The value of --zoom=STEP; none for any other argument.
+std::optional<std::string_view> joinedZoomStep(std::string_view argument)
 {
-    if (argc <= 1) {
+    if (argument.size() > zoomOption.size() && argument.starts_with(zoomOption) &&
+        argument[zoomOption.size()] == '=') {
+        return argument.substr(zoomOption.size() + 1);
+    }
+    return std::nullopt;
+}
+
+CommandLineReply readArguments(Arguments arguments, std::string_view helpEnding)
+{
+    if (arguments.empty()) {
         return {};
     }
-    if (std::string_view(argv[1]) == "--zoom") {
-        return readZoom(argc, argv);
+    if (arguments.front() == zoomOption) {
+        return readZoom(std::nullopt, arguments.subspan(1));
     }
-    for (int index = 1; index < argc; ++index) {
-        const std::string_view argument = argv[index];
-        if (argument == "--zoom") {
+    if (const std::optional<std::string_view> step = joinedZoomStep(arguments.front())) {
+        return readZoom(step, arguments.subspan(1));
+    }
+    for (const std::string_view argument : arguments) {
+        if (argument == zoomOption || joinedZoomStep(argument)) {
             return refusal("лишний аргумент", argument);
         }
         if (argument != "--help" && argument != "--version") {
             return refusal("неизвестный аргумент", argument);
         }
     }
-    if (argc > 2) {
-        return refusal("лишний аргумент", argv[2]);
+    if (arguments.size() > 1) {
+        return refusal("лишний аргумент", arguments[1]);
     }
-    if (std::string_view(argv[1]) == "--help") {
-        return {CommandLineAction::answer, helpText(), form::exitStatus::closed, std::nullopt};
+    if (arguments.front() == "--help") {
+        return {CommandLineAction::Answer, helpText(helpEnding), exitStatus::closed, std::nullopt};
     }
     std::string version(commandName);
     version += " " ARRAY_ELEMENTS_VERSION "\n";
-    return {CommandLineAction::answer, version, form::exitStatus::closed, std::nullopt};
+    return {CommandLineAction::Answer, version, exitStatus::closed, std::nullopt};
 }
 
-} // namespace window
+} // namespace
+
+CommandLineReply readCommandLine(int argc, const char* const* argv, std::string_view helpEnding)
+{
+    std::vector<std::string_view> arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.emplace_back(argv[index]);
+    }
+    return readArguments(arguments, helpEnding);
+}
+
+CommandLineReply readCommandLine(const std::vector<std::string>& arguments,
+                                 std::string_view helpEnding)
+{
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return readArguments(views, helpEnding);
+}
+
+} // namespace form
