@@ -19,6 +19,7 @@
 #include <QAccessibleTextInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,6 +30,9 @@
 #include <QWheelEvent>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using form::zoom::scaled;
@@ -146,7 +150,10 @@ void zoomByKeysTo(window::FormWindow& window, int percent)
     }
 }
 
-enum class Input { key, wheel };
+enum class Input { Key, Wheel };
+
+// What may stand where the zoom is kept instead of the user's own file.
+enum class Occupant { Fifo, LinkToAStep, LinkToNothing, AnotherUsersFile };
 
 } // namespace
 
@@ -268,32 +275,32 @@ private slots:
         const int keypad = int(Qt::ControlModifier) | int(Qt::KeypadModifier);
         const QList<int> none;
         QTest::newRow("Ctrl+Plus")
-            << 100 << Input::key << int(Qt::Key_Plus) << control << none << 125;
-        QTest::newRow("Ctrl+Shift+= as plus") << 125 << Input::key << int(Qt::Key_Plus)
+            << 100 << Input::Key << int(Qt::Key_Plus) << control << none << 125;
+        QTest::newRow("Ctrl+Shift+= as plus") << 125 << Input::Key << int(Qt::Key_Plus)
                                               << (control | int(Qt::ShiftModifier)) << none << 150;
-        QTest::newRow("Ctrl+=") << 150 << Input::key << int(Qt::Key_Equal) << control << none
+        QTest::newRow("Ctrl+=") << 150 << Input::Key << int(Qt::Key_Equal) << control << none
                                 << 200;
         QTest::newRow("keypad plus")
-            << 200 << Input::key << int(Qt::Key_Plus) << keypad << none << 250;
+            << 200 << Input::Key << int(Qt::Key_Plus) << keypad << none << 250;
         QTest::newRow("Ctrl+Minus")
-            << 150 << Input::key << int(Qt::Key_Minus) << control << none << 125;
+            << 150 << Input::Key << int(Qt::Key_Minus) << control << none << 125;
         QTest::newRow("keypad minus")
-            << 300 << Input::key << int(Qt::Key_Minus) << keypad << none << 250;
-        QTest::newRow("Ctrl+0") << 400 << Input::key << int(Qt::Key_0) << control << none << 100;
+            << 300 << Input::Key << int(Qt::Key_Minus) << keypad << none << 250;
+        QTest::newRow("Ctrl+0") << 400 << Input::Key << int(Qt::Key_0) << control << none << 100;
         QTest::newRow("plus without Ctrl")
-            << 100 << Input::key << int(Qt::Key_Plus) << int(Qt::NoModifier) << none << 100;
-        QTest::newRow("Alt+Plus") << 100 << Input::key << int(Qt::Key_Plus) << int(Qt::AltModifier)
+            << 100 << Input::Key << int(Qt::Key_Plus) << int(Qt::NoModifier) << none << 100;
+        QTest::newRow("Alt+Plus") << 100 << Input::Key << int(Qt::Key_Plus) << int(Qt::AltModifier)
                                   << none << 100;
         QTest::newRow("one notch up")
-            << 100 << Input::wheel << 0 << control << QList<int>{120} << 125;
+            << 100 << Input::Wheel << 0 << control << QList<int>{120} << 125;
         QTest::newRow("two notches down at once")
-            << 200 << Input::wheel << 0 << control << QList<int>{-240} << 125;
+            << 200 << Input::Wheel << 0 << control << QList<int>{-240} << 125;
         QTest::newRow("a touchpad's small turns, a notch in all")
-            << 100 << Input::wheel << 0 << control << QList<int>{40, 40, 30} << 100;
+            << 100 << Input::Wheel << 0 << control << QList<int>{40, 40, 30} << 100;
         QTest::newRow("a touchpad's small turns, past a notch")
-            << 100 << Input::wheel << 0 << control << QList<int>{40, 40, 40} << 125;
+            << 100 << Input::Wheel << 0 << control << QList<int>{40, 40, 40} << 125;
         QTest::newRow("the wheel without Ctrl")
-            << 100 << Input::wheel << 0 << int(Qt::NoModifier) << QList<int>{120, 120} << 100;
+            << 100 << Input::Wheel << 0 << int(Qt::NoModifier) << QList<int>{120, 120} << 100;
     }
 
     void zoomInput()
@@ -307,11 +314,11 @@ private slots:
         const ZoomedWindow opened = openWindow(from);
         QSignalSpy changes(opened.window.get(), &window::FormWindow::zoomChanged);
         switch (input) {
-        case Input::key:
+        case Input::Key:
             keyFor(*opened.window, static_cast<Qt::Key>(key),
                    Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
             break;
-        case Input::wheel:
+        case Input::Wheel:
             for (const int angle : wheelTurns) {
                 turnWheel(*opened.window, angle,
                           Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
@@ -334,11 +341,11 @@ private slots:
         QTest::addColumn<int>("refusal");
         QTest::newRow("150 % would not fit the small screen")
             << QStringLiteral("small") << 125 << int(Qt::Key_Plus)
-            << int(form::zoom::Refusal::doesNotFit);
+            << int(form::zoom::Refusal::DoesNotFit);
         QTest::newRow("nothing above 400 %") << QStringLiteral("large") << 400 << int(Qt::Key_Plus)
-                                             << int(form::zoom::Refusal::largest);
+                                             << int(form::zoom::Refusal::Largest);
         QTest::newRow("nothing below 100 %") << QStringLiteral("large") << 100 << int(Qt::Key_Minus)
-                                             << int(form::zoom::Refusal::smallest);
+                                             << int(form::zoom::Refusal::Smallest);
     }
 
     // A step not taken is said to the screen reader, through the press announcement.
@@ -390,7 +397,7 @@ private slots:
         keyFor(*opened.window, Qt::Key_Plus);
         QCOMPARE(opened.window->zoom(), 100);
         QCOMPARE(opened.heard(),
-                 window::toQString(form::zoom::refusalText(100, form::zoom::Refusal::doesNotFit)));
+                 window::toQString(form::zoom::refusalText(100, form::zoom::Refusal::DoesNotFit)));
     }
 
     // Every key works as before at every zoom: the focus, Space, Enter, a click on the button
@@ -523,6 +530,85 @@ private slots:
         QVERIFY(recalled.warning.contains(memory.path()));
         QVERIFY(recalled.warning.endsWith(QStringLiteral("окно открыто в масштабе 100 %")));
         QVERIFY(!recalled.warning.contains(u'\n'));
+    }
+
+    void whatIsNotTheUsersOwnFileIsNeitherReadNorWritten_data()
+    {
+        QTest::addColumn<int>("occupant");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a FIFO") << int(Occupant::Fifo) << QStringLiteral("не обычный файл");
+        QTest::newRow("a link to a kept step")
+            << int(Occupant::LinkToAStep) << QStringLiteral("символическая ссылка");
+        QTest::newRow("a link to nothing")
+            << int(Occupant::LinkToNothing) << QStringLiteral("символическая ссылка");
+        QTest::newRow("another user's file")
+            << int(Occupant::AnotherUsersFile) << QStringLiteral("другому пользователю");
+    }
+
+    // Where the zoom is kept stands something else: the start goes on at once, at 100 %, with a
+    // warning, and what a link points at is never read, replaced or written.
+    void whatIsNotTheUsersOwnFileIsNeitherReadNorWritten()
+    {
+        QFETCH(int, occupant);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        const window::ZoomMemory memory(home.filePath(QStringLiteral("zoom")));
+        const QByteArray path = QFile::encodeName(memory.path());
+        const QString target = home.filePath(QStringLiteral("elsewhere"));
+        switch (static_cast<Occupant>(occupant)) {
+        case Occupant::Fifo:
+            // Opened to read as it was, it would wait for a writer that never comes.
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            break;
+        case Occupant::LinkToAStep: {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("200\n");
+            kept.close();
+            QVERIFY(QFile::link(target, memory.path()));
+            break;
+        }
+        case Occupant::LinkToNothing:
+            QVERIFY(QFile::link(target, memory.path()));
+            break;
+        case Occupant::AnotherUsersFile: {
+            QFile kept(memory.path());
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("200\n");
+            kept.close();
+            if (::geteuid() != 0) {
+                QSKIP("only root can give a file to another user");
+            }
+            // nobody's, on Debian.
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+            break;
+        }
+        }
+        const window::ZoomMemory::Recalled recalled = memory.recall();
+        QCOMPARE(recalled.percent, 100);
+        QVERIFY2(recalled.warning.contains(said), qPrintable(recalled.warning));
+        QVERIFY(recalled.warning.endsWith(QStringLiteral("окно открыто в масштабе 100 %")));
+
+        const QString refused = memory.keep(150);
+        const bool isLink = QFileInfo(memory.path()).isSymLink();
+        if (isLink) {
+            QVERIFY2(refused.contains(QStringLiteral("символическая ссылка")), qPrintable(refused));
+            QVERIFY(QFileInfo(memory.path()).isSymLink());
+            QCOMPARE(QFileInfo(memory.path()).symLinkTarget(), target);
+        }
+        // A link's target as it was: the step still in it, or still nothing there.
+        if (static_cast<Occupant>(occupant) == Occupant::LinkToAStep) {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("200\n"));
+        } else {
+            QCOMPARE(QFileInfo::exists(target), false);
+        }
+        if (!isLink) {
+            // A FIFO or another's file is replaced by the user's own, which is read back.
+            QCOMPARE(refused, QString());
+            QCOMPARE(memory.recall().percent, 150);
+        }
     }
 
     // A folder that cannot be written or read keeps nothing and says so; it never fails.

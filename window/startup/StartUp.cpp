@@ -129,6 +129,7 @@ int runProgramIn(QApplication& application, std::string_view text,
         defaults::useFace(*face.family);
 
         const ZoomMemory memory;
+        const bool zoomAskedFor = zoom.has_value();
         if (!zoom) {
             const ZoomMemory::Recalled recalled = memory.recall();
             if (!recalled.warning.isEmpty()) {
@@ -137,6 +138,12 @@ int runProgramIn(QApplication& application, std::string_view text,
             zoom = recalled.percent;
         }
         FormWindow window(description, handlers, *zoom);
+        // Asked for by name, a zoom the screen cannot hold is worth a word; a kept one shrinks
+        // quietly, as on the other layers, say after a move to a smaller screen.
+        if (zoomAskedFor && window.zoom() != *zoom) {
+            ErrorReport::writeLine(
+                QString::fromStdString(form::zoom::openedSmaller(*zoom, window.zoom())));
+        }
         QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);
         bool keepingWarned = false;
         QObject::connect(&window, &FormWindow::zoomChanged, &window, [&](int percent) {

@@ -9,7 +9,6 @@
 
 #include <form/ExitStatus.h>
 #include <form/FormDescription.h>
-#include <runtime/RuntimeError.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,9 +33,6 @@ using form::twipsToPixels;
 // Posted after a painting the window did not ask for (the first, an expose, a resize), at low
 // priority: after whatever painting and input is already waiting.
 const QEvent::Type idleEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// A mouse wheel's notch, in eighths of a degree; a touchpad sends a fraction of one at a time.
-constexpr int wheelNotch = 120;
 
 // A standard button's face: the light grey desktops give their push buttons.
 constexpr QRgb standardFace = 0xFFE1E1E1;
@@ -68,7 +64,7 @@ QRect zoomed(const QRect& normal, int percent)
                    scaled(normal.top() + normal.height(), percent) - 1)};
 }
 
-std::optional<FormWindow::ZoomChange> zoomChangeOf(const QKeyEvent& event)
+std::optional<form::ZoomChange> zoomChangeOf(const QKeyEvent& event)
 {
     // Shift is left out: on many layouts plus is Shift and =, and the keypad's keys come either
     // way.
@@ -80,11 +76,11 @@ std::optional<FormWindow::ZoomChange> zoomChangeOf(const QKeyEvent& event)
     switch (event.key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-        return FormWindow::ZoomChange::Larger;
+        return form::ZoomChange::Larger;
     case Qt::Key_Minus:
-        return FormWindow::ZoomChange::Smaller;
+        return form::ZoomChange::Smaller;
     case Qt::Key_0:
-        return FormWindow::ZoomChange::Normal;
+        return form::ZoomChange::Normal;
     default:
         return std::nullopt;
     }
@@ -106,7 +102,8 @@ FormWindow::FormWindow(const form::FormDescription& description,
                        const form::ClickHandlers& handlers, int zoom)
     : m_printArea(new PrintArea(defaults::face(), defaults::points, defaults::textColor, this))
     , m_normalFont(defaults::font())
-    , m_pressAnnouncement(*this, m_printArea->surface())
+    , m_pressControl(m_printArea->surface())
+    , m_pressAnnouncement(*this)
 {
     installAccessibleInterfaces();
     const form::WindowDescription& window = description.window;
@@ -141,7 +138,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
         button->setGeometry(normal);
         m_placedButtons.push_back({button, normal});
         m_buttons.push_back(button);
-        connect(button, &FormButton::clicked, this, [this, clicked = handler] { run(clicked); });
+        connect(button, &FormButton::clicked, this, [this, clicked = handler] { press(clicked); });
     }
     if (!m_buttons.empty()) {
         m_buttons.front()->setFocus();
@@ -158,7 +155,7 @@ FormWindow::FormWindow(const form::FormDescription& description,
     quit->setKeys(quitKeys);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
-    if (const int opening = largestFittingZoom(zoom); opening != form::zoom::normal) {
+    if (const int opening = m_zoomControl.fitTo(zoom, fits()); opening != form::zoom::normal) {
         applyZoom(opening);
     }
 }
@@ -180,16 +177,16 @@ QRegion FormWindow::buttonsRegion() const
     return region;
 }
 
-void FormWindow::run(const form::ClickHandler& handler)
+void FormWindow::press(const form::ClickHandler& handler)
 {
-    try {
-        handler(m_printArea->surface());
-    } catch (const runtime::RuntimeError& error) {
-        showNewText();
-        report(error);
-        return;
-    }
+    const form::PressOutcome outcome = m_pressControl.press(handler);
     showNewText();
+    if (!outcome.speech.empty()) {
+        m_pressAnnouncement.say(toQString(outcome.speech));
+    }
+    if (outcome.error) {
+        report(*outcome.error);
+    }
 }
 
 void FormWindow::showNewText()
@@ -198,20 +195,19 @@ void FormWindow::showNewText()
     // and a button drawn again for nothing would cost a wait on the X server.
     m_printArea->paintNow(m_printArea->takeNewTextRegion() - buttonsRegion());
     m_printArea->announceNewText();
-    m_pressAnnouncement.announce();
 }
 
-void FormWindow::report(const runtime::RuntimeError& error)
+void FormWindow::report(const form::RunTimeErrorReport& error)
 {
-    const QString message = QString::fromUtf8(error.what());
+    const QString message = QString::fromStdString(error.message);
     ErrorReport::writeLine(message);
-    m_errorReport = new ErrorReport(windowTitle(), message,
-                                    QStringLiteral("Программа будет закрыта."), m_zoom, this);
+    m_errorReport = new ErrorReport(windowTitle(), message, toQString(form::programClosesNote),
+                                    zoom(), this);
     m_errorReport->setObjectName(QStringLiteral("runtimeErrorReport"));
-    connect(m_errorReport, &QDialog::finished, this, [this] {
+    connect(m_errorReport, &QDialog::finished, this, [this, status = error.exitStatus] {
         m_errorReport->deleteLater();
         m_errorReport = nullptr;
-        emit endRequested(form::exitStatus::runtimeError);
+        emit endRequested(status);
     });
     m_errorReport->open();
 }
@@ -227,12 +223,22 @@ bool FormWindow::event(QEvent* event)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (const std::optional<ZoomChange> change = zoomChangeOf(*event)) {
-        changeZoom(*change);
+    if (const std::optional<form::ZoomChange> change = zoomChangeOf(*event)) {
+        takeZoom(m_zoomControl.key({*change, event->isAutoRepeat()}, fits()));
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FormWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    // A zoom key's release is the zoom's too, and goes no further than its press did.
+    if (zoomChangeOf(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event)
@@ -252,20 +258,21 @@ void FormWindow::wheelEvent(QWheelEvent* event)
 
 void FormWindow::turnWheel(QWheelEvent& event)
 {
-    if ((event.modifiers() & ~Qt::ShiftModifier) != Qt::ControlModifier) {
-        m_wheelTurned = 0;
-        event.ignore();
-        return;
+    const bool withControl = (event.modifiers() & ~Qt::ShiftModifier) == Qt::ControlModifier;
+    const form::ZoomOutcome outcome =
+        m_zoomControl.wheel({event.angleDelta().y(), withControl}, fits());
+    event.setAccepted(outcome.taken);
+    takeZoom(outcome);
+}
+
+void FormWindow::takeZoom(const form::ZoomOutcome& outcome)
+{
+    if (outcome.zoom) {
+        applyZoom(*outcome.zoom);
+        emit zoomChanged(*outcome.zoom);
     }
-    event.accept();
-    m_wheelTurned += event.angleDelta().y();
-    while (m_wheelTurned >= wheelNotch) {
-        m_wheelTurned -= wheelNotch;
-        changeZoom(ZoomChange::Larger);
-    }
-    while (m_wheelTurned <= -wheelNotch) {
-        m_wheelTurned += wheelNotch;
-        changeZoom(ZoomChange::Smaller);
+    if (!outcome.speech.empty()) {
+        m_pressAnnouncement.say(toQString(outcome.speech));
     }
 }
 
@@ -291,47 +298,15 @@ bool FormWindow::fitsScreen(int percent) const
     return needed.width() <= available.width() && needed.height() <= available.height();
 }
 
-int FormWindow::largestFittingZoom(int wanted) const
+form::ZoomControl::Fits FormWindow::fits() const
 {
-    return form::zoom::largestFitting(wanted, [this](int step) { return fitsScreen(step); });
-}
-
-void FormWindow::changeZoom(ZoomChange change)
-{
-    using form::zoom::Refusal;
-    std::optional<int> next;
-    Refusal refusal = Refusal::largest;
-    switch (change) {
-    case ZoomChange::Larger:
-        next = form::zoom::stepAbove(m_zoom);
-        if (next && !fitsScreen(*next)) {
-            next.reset();
-            refusal = Refusal::doesNotFit;
-        }
-        break;
-    case ZoomChange::Smaller:
-        next = form::zoom::stepBelow(m_zoom);
-        refusal = Refusal::smallest;
-        break;
-    case ZoomChange::Normal:
-        next = form::zoom::normal;
-        break;
-    }
-    if (!next) {
-        m_pressAnnouncement.say(toQString(form::zoom::refusalText(m_zoom, refusal)));
-        return;
-    }
-    if (*next != m_zoom) {
-        applyZoom(*next);
-        emit zoomChanged(*next);
-    }
-    m_pressAnnouncement.say(toQString(form::zoom::announcement(*next)));
+    return [this](int percent) { return fitsScreen(percent); };
 }
 
 void FormWindow::applyZoom(int percent)
 {
-    const int from = m_zoom;
-    m_zoom = percent;
+    const int from = m_laidOutZoom;
+    m_laidOutZoom = percent;
     // The face itself at the larger size, not its 100 % glyphs enlarged.
     QFont zoomedFont = m_normalFont;
     zoomedFont.setPointSizeF(m_normalFont.pointSizeF() * percent / form::zoom::normal);
@@ -394,12 +369,12 @@ void FormWindow::finishStartingUp()
     // icon as readily as a first one.
     setWindowIcon(defaults::programIcon());
     // The frame is known only now: with it the window may be too large for its screen after all.
-    if (const int fitting = largestFittingZoom(m_zoom); fitting != m_zoom) {
+    if (const int fitting = m_zoomControl.fitTo(zoom(), fits()); fitting != m_laidOutZoom) {
         applyZoom(fitting);
     }
     for (const form::PrintPreview& preview : m_previews) {
         m_printArea->prepare(preview.font, preview.values,
-                             devicePixelRatio() * m_zoom / form::zoom::normal);
+                             devicePixelRatio() * zoom() / form::zoom::normal);
     }
 }
 

@@ -3,17 +3,15 @@
 #include <window/widgets/PressAnnouncement.h>
 
 #include <form/ClickHandlers.h>
+#include <form/PressControl.h>
 #include <form/Zoom.h>
+#include <form/ZoomControl.h>
 
 #include <QRect>
 #include <QSize>
 #include <QWidget>
 
 #include <vector>
-
-namespace runtime {
-class RuntimeError;
-}
 
 namespace form {
 struct FormDescription;
@@ -33,7 +31,9 @@ class PrintArea;
 //
 // The zoom keys (Ctrl with plus, minus or 0, or with the mouse wheel) scale the whole window
 // through the steps of form::zoom and tell screen readers the new zoom, or why it stayed; a step
-// at which the window would not fit its screen's work area is not taken.
+// at which the window would not fit its screen's work area is not taken. What a press and a
+// zoom key do is the form's controllers' to decide (PressControl, ZoomControl): the window
+// translates Qt's events for them, and lays out, draws and says what they answer.
 //
 // Once it is on screen and has nothing else to do, the window takes its icon and gets ready what
 // its procedures say they print (their previews): a first click then costs what later ones do,
@@ -42,8 +42,6 @@ class FormWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    enum class ZoomChange { Larger, Smaller, Normal };
-
     // Raises DescriptionError when a button is bound to a procedure that is not in handlers.
     // It opens at `zoom` (a step), or at the largest step below it that fits its screen.
     FormWindow(const form::FormDescription& description, const form::ClickHandlers& handlers,
@@ -61,13 +59,11 @@ public:
     // The report of a run-time error while it is open.
     [[nodiscard]] ErrorReport* errorReport() const { return m_errorReport; }
     // In per cent, one of form::zoom::steps: every length of the window is multiplied by it.
-    [[nodiscard]] int zoom() const { return m_zoom; }
+    [[nodiscard]] int zoom() const { return m_zoomControl.zoom(); }
 
     // Whether the window at `percent` would fit its screen's work area, frame and all, at the
     // size its description gives.
     [[nodiscard]] bool fitsScreen(int percent) const;
-    // As the zoom keys do.
-    void changeZoom(ZoomChange change);
 
 signals:
     void endRequested(int exitStatus);
@@ -79,6 +75,7 @@ protected:
     // Ctrl with the wheel zooms over any part of the window, whichever widget lies there.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -90,15 +87,16 @@ private:
     };
 
     void turnWheel(QWheelEvent& event);
-    void run(const form::ClickHandler& handler);
+    void takeZoom(const form::ZoomOutcome& outcome);
+    void press(const form::ClickHandler& handler);
     void showNewText();
-    void report(const runtime::RuntimeError& error);
+    void report(const form::RunTimeErrorReport& error);
     void askForIdleTime();
     void useIdleTime();
     void finishStartingUp();
     void waitForTheServerNow();
     void applyZoom(int percent);
-    [[nodiscard]] int largestFittingZoom(int wanted) const;
+    [[nodiscard]] form::ZoomControl::Fits fits() const;
     [[nodiscard]] QRegion buttonsRegion() const;
 
     PrintArea* m_printArea;
@@ -107,14 +105,15 @@ private:
     // The client area's size at 100 %, as the description gives it.
     QSize m_normalSize;
     QFont m_normalFont;
-    int m_zoom = form::zoom::normal;
-    // Of the wheel's turn with Ctrl held, what is not yet a whole notch.
-    int m_wheelTurned = 0;
+    // The zoom the window is laid out at, which the control decides.
+    int m_laidOutZoom = form::zoom::normal;
+    form::ZoomControl m_zoomControl;
     std::vector<form::PrintPreview> m_previews;
     ErrorReport* m_errorReport = nullptr;
     bool m_startedUp = false;
     bool m_idleTimeAsked = false;
-    // Last, so that it goes before the print surface it reads.
+    // Last, so that they go before the print surface they hear.
+    form::PressControl m_pressControl;
     PressAnnouncement m_pressAnnouncement;
 };
 

@@ -1,35 +1,15 @@
 #include <window/widgets/PressAnnouncement.h>
 
-#include <window/widgets/QtConversions.h>
-
-#include <form/PrintedText.h>
-
 #include <QAccessible>
 #include <QWidget>
 
 namespace window {
 
-PressAnnouncement::PressAnnouncement(QWidget& window, form::PrintedText& text)
+PressAnnouncement::PressAnnouncement(QWidget& window)
     : QObject(&window)
     , m_window(window)
-    , m_text(text)
 {
     setObjectName(QStringLiteral("pressAnnouncement"));
-    m_text.attachSpeech(&m_speech);
-}
-
-PressAnnouncement::~PressAnnouncement()
-{
-    m_text.attachSpeech(nullptr);
-}
-
-void PressAnnouncement::announce()
-{
-    const QString words = toQString(m_speech.take());
-    if (words.isEmpty()) {
-        return;
-    }
-    say(words);
 }
 
 void PressAnnouncement::say(const QString& words)
