@@ -1,11 +1,11 @@
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
-#include <window/widgets/FormWindow.h>
 #include "RecordingSurface.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
+#include <window/widgets/FormWindow.h>
 
 #include <window/widgets/ErrorReport.h>
 #include <window/widgets/FormButton.h>

@@ -1,13 +1,13 @@
-#include <window/startup/FaceChoice.h>
 #include "FaceRows.h"
-#include <window/widgets/FormWindow.h>
-#include <window/widgets/PrintArea.h>
-#include <window/startup/StartUp.h>
-#include <window/widgets/WindowDefaults.h>
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
+#include <window/startup/FaceChoice.h>
+#include <window/startup/StartUp.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QApplication>
 #include <QFontInfo>

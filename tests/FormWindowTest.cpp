@@ -1,25 +1,25 @@
-#include <window/widgets/FormWindow.h>
-#include <window/widgets/PrintArea.h>
-#include <window/widgets/ErrorReport.h>
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
-#include <window/widgets/QtConversions.h>
 #include "RecordingSurface.h"
-#include <window/startup/StartUp.h>
-#include <window/widgets/FormButton.h>
-#include <window/widgets/WindowDefaults.h>
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
 #include "runtime/RuntimeError.h"
+#include <window/startup/StartUp.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/QtConversions.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPaintEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QSignalSpy>
@@ -66,7 +66,8 @@ public:
     explicit Screenshot(QWidget& window, const QRect& logical = {})
         : m_ratio(window.devicePixelRatio())
     {
-        const QImage shown = testing_support::shownImage(window).convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            testing_support::shownImage(window).convertToFormat(QImage::Format_RGB32);
         // A copy of its own: the window goes on drawing into the pixels it shares.
         m_image = logical.isNull() ? shown.copy() : shown.copy(deviceRect(logical));
     }

@@ -1,7 +1,7 @@
-#include <window/widgets/PrintArea.h>
 #include "FaceRows.h"
-#include <window/widgets/WindowDefaults.h>
 #include "exercise/ArrayExercise.h"
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,26 +1,26 @@
 // The window's zoom on Qt's offscreen platform, with three screens (see tests/CMakeLists.txt): a
 // large one that every step fits, one of 800 x 600 that only 100 % and 125 % fit, and a tight
 // one 125 % fits only without its frame.
-#include <window/widgets/ErrorReport.h>
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
-#include <window/widgets/FormWindow.h>
-#include <window/widgets/PressAnnouncement.h>
-#include <window/widgets/QtConversions.h>
 #include "RecordingSurface.h"
-#include <window/widgets/FormButton.h>
-#include <window/startup/ZoomMemory.h>
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 #include "form/Zoom.h"
+#include <window/startup/ZoomMemory.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PressAnnouncement.h>
+#include <window/widgets/QtConversions.h>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>

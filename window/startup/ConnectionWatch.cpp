@@ -1,7 +1,7 @@
 #include <window/startup/ConnectionWatch.h>
 
-#include <window/widgets/ErrorReport.h>
 #include <form/ExitStatus.h>
+#include <window/widgets/ErrorReport.h>
 
 #include <QGuiApplication>
 

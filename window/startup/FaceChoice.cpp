@@ -1,9 +1,9 @@
 #include <window/startup/FaceChoice.h>
 
-#include <window/widgets/WindowDefaults.h>
 #include <exercise/ExerciseLook.h>
 #include <exercise/PrintedRange.h>
 #include <runtime/NumberText.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QFontDatabase>
 #include <QFontInfo>

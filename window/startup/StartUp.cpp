@@ -1,23 +1,23 @@
 #include <window/startup/StartUp.h>
 
-#include <window/widgets/Accessibility.h>
-#include <window/startup/ConnectionWatch.h>
-#include <window/widgets/ErrorReport.h>
-#include <window/startup/FaceChoice.h>
-#include <window/widgets/FormWindow.h>
-#include <window/widgets/QtConversions.h>
-#include <window/startup/SessionSettings.h>
-#include <window/startup/StartUpDiagnosis.h>
-#include <window/widgets/WindowDefaults.h>
-#include <window/startup/WindowWatch.h>
-#include <window/startup/ZoomMemory.h>
 #include <form/ExitStatus.h>
 #include <form/FormDescription.h>
 #include <form/Zoom.h>
+#include <window/startup/ConnectionWatch.h>
+#include <window/startup/FaceChoice.h>
+#include <window/startup/SessionSettings.h>
+#include <window/startup/StartUpDiagnosis.h>
+#include <window/startup/WindowWatch.h>
+#include <window/startup/ZoomMemory.h>
+#include <window/widgets/Accessibility.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/QtConversions.h>
+#include <window/widgets/WindowDefaults.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QApplication>
 #include <QLibraryInfo>
 
 #include <csignal>

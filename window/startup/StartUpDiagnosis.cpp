@@ -1,7 +1,7 @@
 #include <window/startup/StartUpDiagnosis.h>
 
-#include <window/widgets/ErrorReport.h>
 #include <form/ExitStatus.h>
+#include <window/widgets/ErrorReport.h>
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -259,7 +259,7 @@ void connectionMessageHandler(QtMsgType type, const QMessageLogContext& context,
         causes << message.section(QLatin1Char('\n'), 0, 0);
     }
     ErrorReport::writeLine(causes.join(QStringLiteral("; ")) +
-                   QStringLiteral(" — окно программы открыть негде"));
+                           QStringLiteral(" — окно программы открыть негде"));
     std::_Exit(form::exitStatus::startUpFailed);
 }
 
@@ -278,8 +278,8 @@ void passOnConnectionMessages()
     const Transcript transcript(takeHeldMessages(), libraryOutput);
     if (!transcript.failed().empty()) {
         ErrorReport::writeLine(transcript.causes().join(QStringLiteral("; ")) +
-                       QStringLiteral(" — окно открывается через модуль «%1»")
-                           .arg(QGuiApplication::platformName()));
+                               QStringLiteral(" — окно открывается через модуль «%1»")
+                                   .arg(QGuiApplication::platformName()));
     } else {
         // Connected at the first try: what the libraries said was no refusal, and is passed on.
         std::fwrite(libraryOutput.constData(), 1, static_cast<std::size_t>(libraryOutput.size()),

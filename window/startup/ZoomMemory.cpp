@@ -158,8 +158,7 @@ QString ZoomMemory::keep(int percent) const
     if (written.write(text) != text.size() || !written.flush()) {
         return warning(written.errorString().toStdString());
     }
-    if (::rename(QFile::encodeName(written.fileName()).constData(), encodedPath.constData()) !=
-        0) {
+    if (::rename(QFile::encodeName(written.fileName()).constData(), encodedPath.constData()) != 0) {
         return warning(systemReason(errno));
     }
     written.setAutoRemove(false);

@@ -24,8 +24,8 @@ void ErrorReport::writeLine(const QString& message)
     std::fflush(stderr);
 }
 
-ErrorReport::ErrorReport(const QString& title, const QString& message,
-                         const QString& consequence, int zoom, QWidget* parent)
+ErrorReport::ErrorReport(const QString& title, const QString& message, const QString& consequence,
+                         int zoom, QWidget* parent)
     : QMessageBox(QMessageBox::Critical, title, message, QMessageBox::NoButton, parent)
     , m_zoom(zoom)
 {

@@ -16,8 +16,8 @@ class ErrorReport final : public QMessageBox {
     Q_OBJECT
 
 public:
-    ErrorReport(const QString& title, const QString& message, const QString& consequence,
-                int zoom, QWidget* parent);
+    ErrorReport(const QString& title, const QString& message, const QString& consequence, int zoom,
+                QWidget* parent);
 
     // The line on standard error alone, where no window can be shown.
     static void writeLine(const QString& message);

@@ -201,8 +201,8 @@ void FormWindow::report(const form::RunTimeErrorReport& error)
 {
     const QString message = QString::fromStdString(error.message);
     ErrorReport::writeLine(message);
-    m_errorReport = new ErrorReport(windowTitle(), message, toQString(form::programClosesNote),
-                                    zoom(), this);
+    m_errorReport =
+        new ErrorReport(windowTitle(), message, toQString(form::programClosesNote), zoom(), this);
     m_errorReport->setObjectName(QStringLiteral("runtimeErrorReport"));
     connect(m_errorReport, &QDialog::finished, this, [this, status = error.exitStatus] {
         m_errorReport->deleteLater();

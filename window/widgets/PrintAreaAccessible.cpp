@@ -54,9 +54,8 @@ QRect enclosingRect(const PrintArea& on, const form::PrintedText::Area& area)
         return {};
     }
     const double scale = scaleOf(on);
-    const QPoint topLeft =
-        on.mapToGlobal(QPoint(static_cast<int>(std::floor(area.left * scale)),
-                              static_cast<int>(std::floor(area.top * scale))));
+    const QPoint topLeft = on.mapToGlobal(QPoint(static_cast<int>(std::floor(area.left * scale)),
+                                                 static_cast<int>(std::floor(area.top * scale))));
     const QPoint bottomRight =
         on.mapToGlobal(QPoint(static_cast<int>(std::ceil(area.right * scale)) - 1,
                               static_cast<int>(std::ceil(area.bottom * scale)) - 1));
@@ -154,8 +153,7 @@ QRect PrintAreaAccessible::characterRect(int offset) const
     if (offset < 0) {
         return {};
     }
-    return enclosingRect(m_area,
-                         m_area.surface().characterArea(static_cast<std::size_t>(offset)));
+    return enclosingRect(m_area, m_area.surface().characterArea(static_cast<std::size_t>(offset)));
 }
 
 int PrintAreaAccessible::offsetAtPoint(const QPoint& point) const
