@@ -152,9 +152,44 @@ private slots:
         QCOMPARE(prepared.image, unprepared.image);
     }
 
+    // Drawing only the text just printed over the earlier picture gives the picture a whole
+    // repaint gives, however close the new text comes to the old: nothing earlier is drawn again.
+    void newTextDrawnOverTheOldIsTheWholePicture()
+    {
+        window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
+                               exercise::Color{0x0000FF});
+        const std::array<PrintItem, 2> first{{{std::u16string_view(u"МММ"), Separator::StayOnLine},
+                                              {std::int16_t{-7}, Separator::StayOnLine}}};
+        const std::array<PrintItem, 3> second{{{std::int16_t{11}, Separator::EndLine},
+                                               {std::u16string_view(u"ЖЖ"), Separator::EndLine},
+                                               {-1.5E+10F, Separator::StayOnLine}}};
+        const auto blankPage = [] {
+            QImage image(300, 100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage added = blankPage();
+        area.surface().print(first);
+        (void)area.takeNewTextRegion();
+        QPainter painter(&added);
+        area.paint(painter, added.rect());
+        area.surface().setForeColor(exercise::Color{0x00FF00});
+        area.surface().print(second);
+        (void)area.takeNewTextRegion();
+        area.paintNewText(painter);
+        painter.end();
+
+        QImage whole = blankPage();
+        painter.begin(&whole);
+        area.paint(painter, whole.rect());
+        painter.end();
+        QCOMPARE(added, whole);
+        QVERIFY(added != blankPage());
+    }
+
     // Repainting only the region the text just printed covers, over the earlier picture, gives
     // the picture a whole repaint gives, however close the new text comes to the old.
-    void newTextDrawnOverTheOldIsTheWholePicture()
+    void newTextRegionRepaintedIsTheWholePicture()
     {
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
                                exercise::Color{0x0000FF});

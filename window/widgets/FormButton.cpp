@@ -86,6 +86,11 @@ bool FormButton::event(QEvent* event)
     return handled;
 }
 
+bool FormButton::hitButton(const QPoint& position) const
+{
+    return rect().contains(position);
+}
+
 void FormButton::setZoom(int percent)
 {
     m_zoom = percent;

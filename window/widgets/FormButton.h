@@ -28,6 +28,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Its whole face, which is all of it: no style's bevel to ask for.
+    [[nodiscard]] bool hitButton(const QPoint& position) const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

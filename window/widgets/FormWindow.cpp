@@ -10,6 +10,7 @@
 #include <form/ExitStatus.h>
 #include <form/FormDescription.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 namespace window {
@@ -193,7 +195,7 @@ void FormWindow::showNewText()
 {
     // At once rather than on the next turn of the event loop. Text under a button never shows,
     // and a button drawn again for nothing would cost a wait on the X server.
-    m_printArea->paintNow(m_printArea->takeNewTextRegion() - buttonsRegion());
+    m_printArea->paintNewTextNow(m_printArea->takeNewTextRegion() - buttonsRegion());
     m_printArea->announceNewText();
 }
 
@@ -371,6 +373,16 @@ void FormWindow::finishStartingUp()
     // The frame is known only now: with it the window may be too large for its screen after all.
     if (const int fitting = m_zoomControl.fitTo(zoom(), fits()); fitting != m_laidOutZoom) {
         applyZoom(fitting);
+    }
+    // What screen readers are told of a press, and what Qt tells them of a button pressed and
+    // let go, asks for the accessible objects of the button, the text and the announcement,
+    // whether or not a screen reader listens: made now, the first press pays no more for them
+    // than the next.
+    for (QObject* part : std::initializer_list<QObject*>{this, m_printArea, &m_pressAnnouncement}) {
+        (void)QAccessible::queryAccessibleInterface(part);
+    }
+    for (FormButton* button : m_buttons) {
+        (void)QAccessible::queryAccessibleInterface(button);
     }
     for (const form::PrintPreview& preview : m_previews) {
         m_printArea->prepare(preview.font, preview.values,

@@ -6,11 +6,13 @@
 #include <form/Zoom.h>
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QTextLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -300,6 +302,8 @@ double PrintArea::scale() const
 
 QRegion PrintArea::takeNewTextRegion()
 {
+    m_newRunsFrom = m_newRunsTo;
+    m_newRunsTo = m_text.runs().size();
     const double factor = scale();
     QRegion region;
     for (const form::PrintedText::Area& area : m_text.takeNewTextAreas()) {
@@ -343,12 +347,50 @@ void PrintArea::paintNow(const QRegion& region)
     repaint(region);
 }
 
+void PrintArea::paintNewTextNow(const QRegion& region)
+{
+    const QScopedValueRollback asked(m_newTextAsked, std::optional<QRegion>(region));
+    paintNow(region);
+}
+
+void PrintArea::paintNewText(QPainter& painter)
+{
+    const std::vector<form::PrintedText::Run>& runs = m_text.runs();
+    painter.save();
+    painter.scale(scale(), scale());
+    for (std::size_t at = m_newRunsFrom; at < m_newRunsTo && at < runs.size(); ++at) {
+        draw(painter, runs[at]);
+    }
+    painter.restore();
+}
+
+bool PrintArea::keepsPixelsDrawn() const
+{
+    // A backing store with an alpha channel clears what is to be drawn before it is drawn, so
+    // there is nothing to draw over: Qt 6.4's Wayland client keeps its pixels so, with room for
+    // the shadow of the frame it draws itself, and every client when the window asks for alpha.
+    const QWidget* top = window();
+    QBackingStore* store = top->backingStore();
+    const QWindow* handle = top->windowHandle();
+    if (store == nullptr || handle == nullptr || handle->format().hasAlpha()) {
+        return false;
+    }
+    QPaintDevice* device = store->paintDevice();
+    return device != nullptr && device->devType() == QInternal::Image &&
+           !static_cast<QImage*>(device)->hasAlphaChannel();
+}
+
 void PrintArea::paintEvent(QPaintEvent* event)
 {
     if (!m_paintingNow) {
         emit paintedUnasked();
     }
     QPainter painter(this);
+    // Only what was asked, with nothing else of the print area waiting to be painted with it.
+    if (m_newTextAsked && event->region() == *m_newTextAsked && keepsPixelsDrawn()) {
+        paintNewText(painter);
+        return;
+    }
     const QColor paper = toQColor(defaults::backgroundColor);
     for (const QRect& part : event->region()) {
         painter.fillRect(part, paper);

@@ -68,6 +68,13 @@ public:
     // Paints `region` and puts it on screen before it returns, with whatever else of the window
     // waits to be drawn (a button's face let go), in one drawing.
     void paintNow(const QRegion& region);
+    // The same for what the last takeNewTextRegion() covered: where the backing store keeps
+    // what was drawn (X11), only the new text is drawn there, over the paper and earlier text
+    // it was printed on, which is the whole change; elsewhere the region is painted afresh.
+    void paintNewTextNow(const QRegion& region);
+    // Draws the text that the last takeNewTextRegion() covered, and nothing else, over what is
+    // there: over what the earlier text was drawn on, it gives what paint() would.
+    void paintNewText(QPainter& painter);
 
 signals:
     // After a painting the window did not ask for with paintNow(): the first, an expose, a
@@ -148,8 +155,15 @@ private:
     QString m_face;
     std::vector<FontEntry> m_fonts;
     form::PrintedText m_text;
+    [[nodiscard]] bool keepsPixelsDrawn() const;
+
     int m_zoom = 100;
     bool m_paintingNow = false;
+    // What paintNewTextNow() asked for, while it paints.
+    std::optional<QRegion> m_newTextAsked;
+    // The runs the last takeNewTextRegion() covered, by their place in the kept runs.
+    std::size_t m_newRunsFrom = 0;
+    std::size_t m_newRunsTo = 0;
     // All that was printed since the last announcement, kept or not: at most one press's text.
     std::u16string m_unannounced;
     std::size_t m_announcedLength = 0; // of the kept text
