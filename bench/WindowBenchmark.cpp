@@ -114,7 +114,7 @@ void repaintAfterPresses(benchmark::State& state)
     Program program;
     program.press(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        program.window->repaint();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
     }
 }
 BENCHMARK(repaintAfterPresses)->Arg(1)->Arg(10'000)->Unit(benchmark::kMicrosecond);
@@ -136,10 +136,10 @@ void residentMemoryAfterPresses(benchmark::State& state)
     for (auto _ : state) {
         Program program;
         program.press(10);
-        program.window->repaint();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         const double after10 = residentKiB();
         program.press(100'000 - 10);
-        program.window->repaint();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         countGrowth(state, {"KiBAfter10", after10}, {"KiBAfter100000", residentKiB()});
     }
 }
@@ -232,10 +232,10 @@ void residentMemoryAtZoom(benchmark::State& state)
     for (auto _ : state) {
         Program program;
         program.press(20);
-        program.window->repaint();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         const double atNormal = residentKiB();
         zoomUpTo(*program.window, 400);
-        program.window->repaint();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         countGrowth(state, {"KiBAt100", atNormal}, {"KiBAt400", residentKiB()});
     }
 }

@@ -589,8 +589,8 @@ private slots:
         QVERIFY2(recalled.warning.contains(said), qPrintable(recalled.warning));
         QVERIFY(recalled.warning.endsWith(QStringLiteral("окно открыто в масштабе 100 %")));
 
-        const QString refused = memory.keep(150);
         const bool isLink = QFileInfo(memory.path()).isSymLink();
+        const QString refused = memory.keep(150);
         if (isLink) {
             QVERIFY2(refused.contains(QStringLiteral("символическая ссылка")), qPrintable(refused));
             QVERIFY(QFileInfo(memory.path()).isSymLink());
