@@ -1,4 +1,4 @@
-#include "form/Zoom.h"
+#include <form/Zoom.h>
 
 #include "TableRow.h"
 
@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{{"fraction"}, "1.5", std::nullopt, std::nullopt},
                     TextRow{{"percentAlone"}, "%", std::nullopt, std::nullopt},
                     TextRow{{"empty"}, "", std::nullopt, std::nullopt},
-                    TextRow{{"hugeNumber"}, "99999999999999999999", std::nullopt,
-                            std::nullopt}),
+                    TextRow{{"hugeNumber"}, "99999999999999999999", std::nullopt, std::nullopt}),
     rowName);
 
 TEST(Zoom, stepsUpAndDownTheListAndStopsAtItsEnds)

@@ -1,7 +1,7 @@
-#include "ButtonFace.h"
+#include <win32/ButtonFace.h>
 
-#include "Dpi.h"
-#include "WindowDefaults.h"
+#include <win32/Dpi.h>
+#include <win32/WindowDefaults.h>
 
 #include <form/WindowLook.h>
 

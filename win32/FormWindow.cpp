@@ -1,13 +1,13 @@
-#include "FormWindow.h"
+#include <win32/FormWindow.h>
 
-#include "ButtonFace.h"
-#include "Dpi.h"
-#include "ErrorReport.h"
-#include "Resources.h"
-#include "SystemLibraries.h"
-#include "WideText.h"
-#include "WindowDefaults.h"
-#include "ZoomSetting.h"
+#include <win32/ButtonFace.h>
+#include <win32/Dpi.h>
+#include <win32/ErrorReport.h>
+#include <win32/Resources.h>
+#include <win32/SystemLibraries.h>
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
+#include <win32/RememberedZoom.h>
 
 #include <form/CommandLine.h>
 #include <form/ExitStatus.h>

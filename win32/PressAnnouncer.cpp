@@ -1,6 +1,6 @@
-#include "PressAnnouncer.h"
+#include <win32/PressAnnouncer.h>
 
-#include "ComObject.h"
+#include <win32/ComObject.h>
 
 #include <oleacc.h>
 #include <uiautomationcore.h>
