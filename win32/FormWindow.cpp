@@ -3,11 +3,11 @@
 #include <win32/ButtonFace.h>
 #include <win32/Dpi.h>
 #include <win32/ErrorReport.h>
+#include <win32/RememberedZoom.h>
 #include <win32/Resources.h>
 #include <win32/SystemLibraries.h>
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
-#include <win32/RememberedZoom.h>
 
 #include <form/CommandLine.h>
 #include <form/ExitStatus.h>

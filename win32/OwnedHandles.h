@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <oleauto.h>
+
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -20,12 +22,17 @@ struct MemoryDcDeleter {
 struct LibraryDeleter {
     void operator()(HMODULE library) const { FreeLibrary(library); }
 };
+struct StringDeleter {
+    void operator()(BSTR text) const { SysFreeString(text); }
+};
 
 using OwnedBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using OwnedMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
 using OwnedLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
+// A COM string (BSTR) of ours, until it is handed over.
+using OwnedString = std::unique_ptr<OLECHAR, StringDeleter>;
 
 // An object selected into a device context for as long as this lives; the one it replaced is
 // selected again after.

@@ -3,8 +3,8 @@
 #include <form/StoredDescription.h>
 #include <runtime/ClockSeededRandomSource.h>
 #include <win32/FormWindow.h>
-#include <win32/SystemLibraries.h>
 #include <win32/RememberedZoom.h>
+#include <win32/SystemLibraries.h>
 
 #include <windows.h>
 
