@@ -79,13 +79,20 @@ web_packages=(cmake make emscripten "$liberation_package" python3-fonttools pyth
 # What its tests need on top: GoogleTest's sources for the unit tests under node, Debian's
 # Chromium and Firefox ESR, which the page's tests drive through puppeteer-core (from npm, see
 # build-web.sh), and for the page heard through Orca, the window's Orca test's own session (an X
-# server, the accessibility bus, Orca and speech-dispatcher).
+# server, the accessibility bus, Orca and speech-dispatcher); and WebKit for the page's update,
+# WebKitGTK's MiniBrowser driven through WebKitWebDriver (webkit2gtk-driver) on Xvfb.
 web_test_packages=("${web_packages[@]}" googletest chromium firefox-esr xvfb xdotool at-spi2-core
-                   dbus python3-pyatspi orca speech-dispatcher util-linux procps)
+                   dbus python3-pyatspi orca speech-dispatcher util-linux procps
+                   webkit2gtk-driver)
 # What release.sh needs beside the builds' own: git for the source tarball, python3 for the site's
-# zip; and the reproducibility check on top: faketime, to build again at another time, the
+# zip. and the reproducibility check on top: faketime, to build again at another time, the
 # locales' sources, to build in Russian, and diffoscope, to show what differs where a file does.
-release_packages=(git python3)
+# The apt repository's indexes by apt-ftparchive (apt-utils), its signatures and SHA256SUMS.asc
+# by GnuPG, the Windows files' Authenticode signatures by osslsigncode (with openssl to try the
+# certificate first), the installer's codes read by msiinfo (msitools), the winget manifests
+# checked against winget's schemas by python3-jsonschema, read with python3-yaml.
+release_packages=(git python3 apt-utils gnupg gpgv xz-utils osslsigncode openssl msitools
+                  python3-jsonschema python3-yaml)
 reproducibility_packages=("${release_packages[@]}" faketime locales diffoscope-minimal)
 
 install_missing() {

@@ -8,15 +8,8 @@
 # and hardening.
 # Neither the packaged program nor the build tree's has a library search path of its own.
 # Usage: package-check.sh BUILD-DIR VERSION APP-ID
-set -euo pipefail
+source "$(dirname "$0")/check-common.sh"
 build=$1 version=$2 app_id=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "$*"
-    failed=1
-}
 
 if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
     echo "cpack failed:"

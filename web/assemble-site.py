@@ -7,6 +7,7 @@ works opened from file://, as from a USB stick.
 """
 import base64
 import hashlib
+import json
 import pathlib
 import re
 import shutil
@@ -15,6 +16,14 @@ import sys
 
 def data_url(path, kind):
     return 'data:' + kind + ';base64,' + base64.b64encode(path.read_bytes()).decode('ascii')
+
+
+def short_hash(data):
+    return hashlib.sha256(data).hexdigest()[:16]
+
+
+def integrity(data):
+    return 'sha256-' + base64.b64encode(hashlib.sha256(data).digest()).decode('ascii')
 
 
 def source_hash(text):
@@ -49,10 +58,20 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     template = template.replace('@FACE@', face.name)
     page_script = (sources / 'page.js').read_text(encoding='utf-8')
 
-    # The loader names its wasm file: both keep the build's names.
-    shutil.copyfile(page, site / page.name)
-    shutil.copyfile(page.with_suffix('.wasm'), site / page.with_suffix('.wasm').name)
+    # The scripts and the wasm are asked for under their hashes (a query, which any static
+    # server leaves aside): a page never gets one build's index.html with another's script or
+    # wasm from a browser's HTTP cache, and a new build's files are never an old name's.
+    wasm = page.with_suffix('.wasm')
+    wasm_url = wasm.name + '?' + short_hash(wasm.read_bytes())
+    loader = page.read_text(encoding='utf-8')
+    if loader.count('"' + wasm.name + '"') != 1:
+        sys.exit(page.name + ' does not name ' + wasm.name + ' once')
+    loader = loader.replace('"' + wasm.name + '"', '"' + wasm_url + '"')
+    (site / page.name).write_text(loader, encoding='utf-8')
+    shutil.copyfile(wasm, site / wasm.name)
     shutil.copyfile(sources / 'page.js', site / 'page.js')
+    loader_url = page.name + '?' + short_hash(loader.encode('utf-8'))
+    page_script_url = 'page.js?' + short_hash((site / 'page.js').read_bytes())
     shutil.copyfile(face, site / face.name)
     shutil.copyfile(face_licence, site / face_licence.name)
     shutil.copyfile(sources / 'manifest.webmanifest', site / 'manifest.webmanifest')
@@ -62,7 +81,8 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     # manifest and the service worker.
     index = template.replace(
         '<!--scripts-->',
-        '<script src="page.js"></script>\n<script src="' + page.name + '"></script>')
+        '<script src="' + page_script_url + '"></script>\n<script src="' + loader_url +
+        '"></script>')
     self = ["'self'"]
     index = policy(index, script_src=["'self'", "'wasm-unsafe-eval'"], connect_src=self,
                    font_src=self, img_src=self, manifest_src=self, worker_src=self)
@@ -74,9 +94,14 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
         digest.update(name.encode() + (site / name).read_bytes())
     worker = (sources / 'service-worker.js').read_text(encoding='utf-8')
     worker = worker.replace('@SITE_HASH@', digest.hexdigest()[:16])
-    worker = worker.replace('@PAGE_SCRIPT@', page.name)
-    worker = worker.replace('@PAGE_WASM@', page.with_suffix('.wasm').name)
-    worker = worker.replace('@FACE@', face.name)
+    files = [('./', 'index.html'), ('index.html', 'index.html'), (page_script_url, 'page.js'),
+             (loader_url, page.name), (wasm_url, wasm.name), (face.name, face.name),
+             ('array-elements.svg', 'array-elements.svg'),
+             ('array-elements.png', 'array-elements.png'),
+             ('manifest.webmanifest', 'manifest.webmanifest')]
+    worker = worker.replace('@SITE_FILES@', '[\n' + ''.join(
+        '    [' + json.dumps(url) + ', ' + json.dumps(integrity((site / file).read_bytes())) +
+        '],\n' for url, file in files) + ']')
     (site / 'service-worker.js').write_text(worker, encoding='utf-8')
 
     single = template.replace(
