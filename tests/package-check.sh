@@ -49,7 +49,9 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort >
     fail "control members: $(tr '\n' ' ' <"$work/control-members")"
 
 dpkg-deb --contents "$deb" >"$work/contents"
-awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$work/contents" | sort >"$work/files"
+# The handbook's pages are held to the build's own by handbook-package-check.sh.
+awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$work/contents" |
+    grep -v "^/usr/share/help/ru/$app_id/" | sort >"$work/files"
 icons=/usr/share/icons/hicolor
 doc=/usr/share/doc/array-elements
 sort >"$work/expected" <<EOF

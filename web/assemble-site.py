@@ -3,7 +3,11 @@
 array-elements.html, the same page in one file (scripts, wasm, face and icon inside it) that
 works opened from file://, as from a USB stick.
 
-    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png VERSION
+    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png
+                     HANDBOOK VERSION
+
+The site carries the built handbook in its folder handbook/, which the page's «Справка» link and
+F1 open; the one-file page carries a short one of its own instead.
 """
 import base64
 import hashlib
@@ -46,12 +50,19 @@ def policy(page, **sources):
         name + ' ' + ' '.join(allowed) for name, allowed in directives.items()))
 
 
-def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version):
+def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, handbook,
+         version):
     site, sources = pathlib.Path(site), pathlib.Path(sources)
     page, single_page = pathlib.Path(page), pathlib.Path(single_page)
     face, face_licence = pathlib.Path(face), pathlib.Path(face_licence)
     svg_icon = pathlib.Path(svg_icon)
     site.mkdir(parents=True, exist_ok=True)
+    # The handbook, as built, in a folder of its own; the worker keeps it too, so that it opens
+    # offline as the page does.
+    shutil.rmtree(site / 'handbook', ignore_errors=True)
+    shutil.copytree(handbook, site / 'handbook')
+    handbook_files = sorted(path.relative_to(site).as_posix()
+                            for path in (site / 'handbook').rglob('*') if path.is_file())
     # The project's version, for whoever asks a copy of the page which build it is.
     template = (sources / 'index.html').read_text(encoding='utf-8').replace('@PROJECT_VERSION@',
                                                                             version)
@@ -79,7 +90,7 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     shutil.copyfile(png_icon, site / 'array-elements.png')
     # The site's files come from its own origin: the wasm fetched, the face, the icons, the
     # manifest and the service worker.
-    index = template.replace(
+    index = template.replace('<!--short-handbook-->\n', '').replace(
         '<!--scripts-->',
         '<script src="' + page_script_url + '"></script>\n<script src="' + loader_url +
         '"></script>')
@@ -90,7 +101,8 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
 
     # Named for what it keeps, so that a new build's worker replaces the old one's cache.
     digest = hashlib.sha256()
-    for name in sorted(p.name for p in site.iterdir() if p.name != 'service-worker.js'):
+    for name in sorted(p.name for p in site.iterdir()
+                       if p.is_file() and p.name != 'service-worker.js') + handbook_files:
         digest.update(name.encode() + (site / name).read_bytes())
     worker = (sources / 'service-worker.js').read_text(encoding='utf-8')
     worker = worker.replace('@SITE_HASH@', digest.hexdigest()[:16])
@@ -99,6 +111,7 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
              ('array-elements.svg', 'array-elements.svg'),
              ('array-elements.png', 'array-elements.png'),
              ('manifest.webmanifest', 'manifest.webmanifest')]
+    files += [(name, name) for name in handbook_files]
     worker = worker.replace('@SITE_FILES@', '[\n' + ''.join(
         '    [' + json.dumps(url) + ', ' + json.dumps(integrity((site / file).read_bytes())) +
         '],\n' for url, file in files) + ']')
@@ -107,6 +120,9 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     single = template.replace(
         'data-face="' + face.name + '"',
         'data-single-file data-face="' + data_url(face, 'font/woff2') + '"')
+    single = single.replace('href="handbook/press.html" target="_blank"', 'href="#short-handbook"')
+    single = single.replace('<!--short-handbook-->',
+                            (sources / 'short-handbook.html').read_text(encoding='utf-8').strip())
     single = '\n'.join(line for line in single.split('\n')
                        if 'rel="manifest"' not in line and 'rel="preload"' not in line)
     single = single.replace('href="array-elements.svg"',
@@ -126,6 +142,6 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 10:
+    if len(sys.argv) != 11:
         sys.exit(__doc__)
     main(*sys.argv[1:])

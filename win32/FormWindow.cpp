@@ -3,6 +3,7 @@
 #include <win32/ButtonFace.h>
 #include <win32/Dpi.h>
 #include <win32/ErrorReport.h>
+#include <win32/HandbookOpener.h>
 #include <win32/RememberedZoom.h>
 #include <win32/Resources.h>
 #include <win32/SystemLibraries.h>
@@ -363,6 +364,11 @@ void FormWindow::dispatch(MSG& message)
     if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == 'Q' &&
         GetKeyState(VK_CONTROL) < 0) {
         PostMessageW(m_window, WM_CLOSE, 0, 0);
+        return;
+    }
+    // F1 is the window's too, before Windows makes a WM_HELP of it.
+    if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+        openHandbook(form::handbook::Topic::Exercise, m_window);
         return;
     }
     // Whichever control has the focus: zooming is the window's.

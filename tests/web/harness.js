@@ -312,6 +312,7 @@ async function launchWebKit() {
 
 const contentTypes = {
     '.html': 'text/html; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
     '.ttf': 'font/ttf',

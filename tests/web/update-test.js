@@ -27,7 +27,8 @@ const newerVersion = version + '-newer';
 function newerSite(folder) {
     const newerSources = path.join(folder, 'sources');
     fs.mkdirSync(newerSources, {recursive: true});
-    for (const file of ['index.html', 'page.js', 'service-worker.js', 'manifest.webmanifest']) {
+    for (const file of ['index.html', 'page.js', 'service-worker.js', 'manifest.webmanifest',
+                        'short-handbook.html']) {
         fs.copyFileSync(path.join(sources, file), path.join(newerSources, file));
     }
     fs.appendFileSync(path.join(newerSources, 'page.js'),

@@ -12,9 +12,9 @@
 #include <win32/ButtonFace.h>
 #include <win32/FormWindow.h>
 #include <win32/PressAnnouncer.h>
+#include <win32/RememberedZoom.h>
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
-#include <win32/RememberedZoom.h>
 
 #include <gtest/gtest.h>
 

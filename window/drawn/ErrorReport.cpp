@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 
+#include "HandbookOpener.h"
 #include "MessageWindowAccessible.h"
 #include "QtConversions.h"
 #include "WindowButton.h"
@@ -157,6 +158,10 @@ void MessageWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel)) {
         close();
+        return;
+    }
+    if (event->matches(QKeySequence::HelpContents)) {
+        openHandbook(form::handbook::Topic::messages);
         return;
     }
     DrawnWindow::keyPressEvent(event);

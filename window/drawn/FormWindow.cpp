@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "FormWindowAccessible.h"
+#include "HandbookOpener.h"
 #include "QtConversions.h"
 #include "WindowButton.h"
 #include "WindowDefaults.h"
@@ -198,6 +199,11 @@ bool FormWindow::event(QEvent* event)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::HelpContents)) {
+        openHandbook(form::handbook::Topic::exercise);
+        event->accept();
+        return;
+    }
     if (const std::optional<ZoomChange> change = zoomChangeOf(*event)) {
         changeZoom(*change);
         event->accept();
