@@ -10,6 +10,7 @@ inline constexpr int startUpFailed = 1; // no display to open it on, or a damage
 inline constexpr int runtimeError = 2;  // reported to the user, then the program ended
 inline constexpr int displayLost = 3;   // the display's connection broke while it ran
 inline constexpr int noUsableFace = 4;  // no installed face can show the program's text
-inline constexpr int badArgument = 64;  // EX_USAGE: any argument but a lone --help or --version
+inline constexpr int badArgument = 64;  // EX_USAGE: any argument but a lone --help, --version or
+                                        // --zoom PERCENT, or a --zoom without a step
 
 } // namespace form::exitStatus

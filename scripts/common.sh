@@ -1,5 +1,6 @@
-# Sourced by run.sh, check.sh, package.sh and build-windows.sh: installs the Debian packages that
-# are missing, through sudo when not root, and nothing when all are there.
+# Sourced by run.sh, check.sh, package.sh, build-windows.sh, build-web.sh, release.sh,
+# packaging/check-in-clean-debian.sh and scripts/reproducibility-check.sh: installs the Debian
+# packages that are missing, through sudo when not root, and nothing when all are there.
 
 project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # ARRAY_ELEMENTS_BUILD_JOBS sets how many at once (the reproducibility check varies it).
@@ -34,10 +35,14 @@ bookworm)
     ;;
 esac
 
+# pandoc makes the handbook's pages from their Markdown, in every build: the .deb, the .exe and
+# the MSI, and the site all carry the handbook.
+handbook_packages=(pandoc)
 # What building and running the program needs: dpkg-buildflags for the hardening Debian builds
 # with, the X client library it asks whether its connection broke, and Qt's Wayland platform, so
 # that it runs under a Wayland compositor too.
-program_packages=(g++ make cmake dpkg-dev qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package")
+program_packages=(g++ make cmake dpkg-dev qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package"
+                  "${handbook_packages[@]}")
 # What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
 # CPack's DEB generator runs it with.
 package_packages=(dpkg-dev file)
@@ -66,7 +71,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool desktop-f
 # What cross-compiling the Windows program needs: mingw-w64 with its POSIX threads,
 # GoogleTest's sources, which the Windows build compiles for its tests, and wixl and msibuild
 # (msitools) for its Windows Installer package.
-windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wixl msitools)
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wixl msitools
+                  "${handbook_packages[@]}")
 # What running the Windows tests needs on top: Wine (64-bit only), the X libraries Wine's X11
 # driver loads at run time, xwininfo to measure the window, and ImageMagick to read screenshots.
 # Wine draws Arial with Liberation Sans, from program_packages.
@@ -75,17 +81,25 @@ windows_test_packages=("${windows_packages[@]}" wine wine64 libxrender1 libxrand
 test_packages+=("${windows_test_packages[@]}")
 # What building the web page needs (build-web.sh): emscripten (which brings node and python3),
 # and the font the page's face is made from, with fontTools and Brotli to make it (a WOFF2 part).
-web_packages=(cmake make emscripten "$liberation_package" python3-fonttools python3-brotli)
+web_packages=(cmake make emscripten "$liberation_package" python3-fonttools python3-brotli
+              "${handbook_packages[@]}")
 # What its tests need on top: GoogleTest's sources for the unit tests under node, Debian's
 # Chromium and Firefox ESR, which the page's tests drive through puppeteer-core (from npm, see
 # build-web.sh), and for the page heard through Orca, the window's Orca test's own session (an X
-# server, the accessibility bus, Orca and speech-dispatcher).
+# server, the accessibility bus, Orca and speech-dispatcher); and WebKit for the page's update,
+# WebKitGTK's MiniBrowser driven through WebKitWebDriver (webkit2gtk-driver) on Xvfb.
 web_test_packages=("${web_packages[@]}" googletest chromium firefox-esr xvfb xdotool at-spi2-core
-                   dbus python3-pyatspi orca speech-dispatcher util-linux procps)
+                   dbus python3-pyatspi orca speech-dispatcher util-linux procps
+                   webkit2gtk-driver)
 # What release.sh needs beside the builds' own: git for the source tarball, python3 for the site's
-# zip; and the reproducibility check on top: faketime, to build again at another time, the
+# zip. and the reproducibility check on top: faketime, to build again at another time, the
 # locales' sources, to build in Russian, and diffoscope, to show what differs where a file does.
-release_packages=(git python3)
+# The apt repository's indexes by apt-ftparchive (apt-utils), its signatures and SHA256SUMS.asc
+# by GnuPG, the Windows files' Authenticode signatures by osslsigncode (with openssl to try the
+# certificate first), the installer's codes read by msiinfo (msitools), the winget manifests
+# checked against winget's schemas by python3-jsonschema, read with python3-yaml.
+release_packages=(git python3 apt-utils gnupg gpgv xz-utils osslsigncode openssl msitools
+                  python3-jsonschema python3-yaml)
 reproducibility_packages=("${release_packages[@]}" faketime locales diffoscope-minimal)
 
 install_missing() {

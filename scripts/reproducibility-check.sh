@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Builds the release of the commit checked out twice, with release.sh in two clones, and checks
-# that every file of the two dist/ folders is the same, bit for bit. The two builds differ in all
-# that a build must not depend on: the folder (and its path's length), the time (the second is
-# run a day and some hours later by faketime), the umask, the time zone, the locale and the number
-# of parallel jobs. Where a file differs, diffoscope says where, and cmp names the bytes.
-# The second build's artifacts are then checked to agree on the version (tests/release-check.sh).
-# Emscripten's system libraries are built once, or taken from build-web/ when ./build-web.sh
-# built them there, and copied to both builds: they are the toolchain's, not the program's.
+# that they are the same release, bit for bit. The two builds differ in all that a build must not
+# depend on: the folder (and its path's length), the time (the second is run a day and some hours
+# later by faketime), the umask, the time zone, the locale, the number of parallel jobs and
+# emscripten's system libraries (the first takes build-web/'s, where ./build-web.sh built them;
+# the second builds its own from Debian's emscripten). The second is signed, with throwaway keys
+# made here (tests/make-test-keys.sh); the first is not: scripts/verify-release.sh attaches the
+# second's signatures to the first and every file must then be the second's. Where a file
+# differs, diffoscope says where, and cmp names the bytes.
+# Then the signed release is checked as a user checks it: osslsigncode verify of the .exe, of the
+# .exe inside the .msi and of the .msi against the test CA, gpgv of SHA256SUMS.asc and of the apt
+# repository (tests/release-check.sh, with the winget manifests against winget's schemas), apt
+# install, upgrade and refusals from its repository (tests/apt-repository-check.sh); a release
+# that takes in the other Debian release's package has both suites; and release.sh with keys that
+# do not work must stop, and leave dist/ as it was.
 # Usage: scripts/reproducibility-check.sh      (the builds stay in build-reproducibility/)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -37,14 +44,10 @@ jobs=${ARRAY_ELEMENTS_BUILD_JOBS:-$(nproc)}
 other_jobs=$((jobs * 2 + 1))
 
 cache=$project_root/build-web/emscripten-cache
-# clone FOLDER: the commit, with emscripten's libraries where build-web.sh keeps them.
+# clone FOLDER: the commit.
 clone() {
     git clone --quiet --shared --no-checkout "$project_root" "$1"
     git -C "$1" checkout --quiet --detach "$commit"
-    if [[ -d $cache ]]; then
-        mkdir -p "$1/build-web"
-        cp -a "$cache" "$1/build-web/"
-    fi
 }
 # build FOLDER UMASK ZONE LOCALE JOBS [COMMAND PREFIX...]
 build() {
@@ -59,47 +62,101 @@ build() {
 }
 
 clone "$first"
-build "$first" 022 UTC C.UTF-8 "$jobs"
+if [[ -d $cache ]]; then
+    mkdir -p "$first/build-web"
+    cp -a "$cache" "$first/build-web/"
+fi
+(unset RELEASE_GNUPGHOME RELEASE_GPG_KEY RELEASE_AUTHENTICODE_P12 RELEASE_AUTHENTICODE_PASSWORD_FILE \
+    RELEASE_TIMESTAMP_URL RELEASE_DOWNLOAD_URL RELEASE_APT_PACKAGES
+    build "$first" 022 UTC C.UTF-8 "$jobs")
 first_done=$SECONDS
 mkdir -p "$(dirname "$second")"
 clone "$second"
-if [[ ! -d $cache ]]; then
-    mkdir -p "$second/build-web"
-    cp -a "$first/build-web/emscripten-cache" "$second/build-web/"
-fi
+"$project_root/tests/make-test-keys.sh" "$work/keys"
 # A day, seven hours and twelve minutes later: another date and another hour. The clock only:
 # Debian 13's libfaketime moves the files' times as well, unless told not to, and a file that
 # really was made before the build (the sources, the .exe the installer packs, dated from the
 # commit) would then seem made 31 hours later than it was.
 build "$second" 002 "$other_zone" ru_RU.UTF-8 "$other_jobs" env LOCPATH="$work/locales" \
-    NO_FAKE_STAT=1 faketime -f +31.2h
+    NO_FAKE_STAT=1 $(cat "$work/keys/env") RELEASE_DOWNLOAD_URL=https://example.org/array-elements/$version \
+    faketime -f +31.2h
+second_done=$SECONDS
 
 failed=0
-printf '%-42s %9s  %-64s  %s\n' file bytes "SHA-256 of the first build" "of the second"
+grep -qx 'release.sh: no signing keys given: .*unsigned' "$first.log" ||
+    { echo "the unsigned build did not say so in one line"; failed=1; }
+(cd "$first" && RELEASE_CA_FILE=$work/keys/ca.pem scripts/verify-release.sh "$second/dist" --reuse-build) ||
+    failed=1
+rebuilt=$first/build-verify/dist
+printf '%-42s %9s  %-64s  %s\n' file bytes "SHA-256 of the signed build" "of the other with its signatures"
 while read -r file; do
-    a=$first/dist/$file b=$second/dist/$file
-    if [[ ! -e $b ]]; then
-        echo "$file: only the first build made it"
-        failed=1
-        continue
-    fi
+    a=$rebuilt/$file b=$second/dist/$file
+    [[ -e $a ]] || continue
     sum_a=$(sha256sum <"$a" | cut -d' ' -f1) sum_b=$(sha256sum <"$b" | cut -d' ' -f1)
-    printf '%-42s %9d  %s  %s\n' "$file" "$(stat -c %s "$a")" "$sum_a" "$sum_b"
+    printf '%-42s %9d  %s  %s\n' "$file" "$(stat -c %s "$b")" "$sum_b" "$sum_a"
     if [[ $sum_a != "$sum_b" ]]; then
-        failed=1
         echo "$file differs; the first bytes that do (offset, then the two bytes in octal):"
         cmp -l "$a" "$b" | head -n 10 || true
         diffoscope --text - --max-report-size 200000 "$a" "$b" | head -n 150 || true
     fi
-done < <(cd "$first/dist" && ls)
-for file in $(cd "$second/dist" && ls); do
-    [[ -e $first/dist/$file ]] || { echo "$file: only the second build made it"; failed=1; }
+done < <(cd "$second/dist" && find . -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort)
+
+# The signed release as a user checks it.
+name=array-elements-$version
+for file in "$name-x64.exe" "$name-x64.msi"; do
+    osslsigncode verify -CAfile "$work/keys/ca.pem" -in "$second/dist/$file" >"$work/verify.log" 2>&1 ||
+        { cat "$work/verify.log"; echo "$file: its Authenticode signature does not verify"; failed=1; }
+    echo "$file: $(grep -E '^(Signature verification|Number of verified)' "$work/verify.log" | tr '\n' ' ')"
 done
-
+mkdir "$work/msi"
+(cd "$work/msi" && msiextract "$second/dist/$name-x64.msi" >/dev/null)
+packed=$(find "$work/msi" -name '*.exe')
+osslsigncode verify -CAfile "$work/keys/ca.pem" -in "$packed" >/dev/null 2>&1 &&
+    cmp -s "$packed" "$second/dist/$name-x64.exe" ||
+    { echo "the .msi does not install the signed .exe"; failed=1; }
+[[ -f $second/dist/SHA256SUMS.asc && -f $second/dist/apt/dists/bookworm/InRelease ||
+    -f $second/dist/apt/dists/trixie/InRelease ]] || { echo "the signed build has no GnuPG signatures"; failed=1; }
 "$project_root/tests/release-check.sh" "$second/dist" "$version" || failed=1
+"$project_root/tests/apt-repository-check.sh" "$(echo "$second/dist"/array-elements_"$version"_*.deb)" ||
+    failed=1
 
-echo "the first build took $((first_done - started)) s, the second $((SECONDS - first_done)) s"
+# The other Debian release's package taken in, as the second run of a release on both does
+# (docs/release.md): here this release's package under the other's name, each in its suite.
+mkdir "$work/other-release"
+other_name=$(cd "$first/dist" && ls array-elements_"$version"_debian*_*.deb |
+    sed -E 's/_debian12_/_debianXX_/; s/_debian13_/_debian12_/; s/_debianXX_/_debian13_/')
+cp "$first"/dist/array-elements_"$version"_debian*_*.deb "$work/other-release/$other_name"
+(cd "$first" && RELEASE_APT_PACKAGES=$work/other-release ./release.sh --reuse-build --dist "$work/both-releases") \
+    >"$work/both-releases.log" 2>&1 || { tail -n 20 "$work/both-releases.log"; failed=1; }
+[[ -f $work/both-releases/apt/dists/bookworm/Release && -f $work/both-releases/apt/dists/trixie/Release ]] ||
+    { echo "the repository of both releases' packages has not both suites: $(ls "$work/both-releases/apt/dists")"; failed=1; }
+
+# Keys that do not work stop release.sh, which then leaves dist/ as it was: before the build
+# where they can be tried, after it where only signing shows (a time-stamping service that does
+# not answer).
+sums_before=$(cat "$first/dist/SHA256SUMS")
+. "$work/keys/env"
+while IFS='|' read -r case said settings; do
+    status=0
+    (cd "$first" && env $settings ./release.sh --reuse-build) >"$work/broken.log" 2>&1 || status=$?
+    if [[ $status == 0 ]] || ! grep -q "$said" "$work/broken.log"; then
+        echo "release.sh with $case: exit $status, and it said: $(tail -n 3 "$work/broken.log")"
+        failed=1
+    fi
+    [[ $(cat "$first/dist/SHA256SUMS") == "$sums_before" && -z $(find "$first" -maxdepth 1 -name 'dist.new.*') ]] ||
+        { echo "release.sh with $case changed dist/"; failed=1; }
+done <<END
+a GnuPG key that is not there|does not sign|RELEASE_GNUPGHOME=$RELEASE_GNUPGHOME RELEASE_GPG_KEY=0123456789ABCDEF0123456789ABCDEF01234567
+a GnuPG home without its key|go together|RELEASE_GNUPGHOME=$RELEASE_GNUPGHOME
+a wrong password|does not open|RELEASE_AUTHENTICODE_P12=$RELEASE_AUTHENTICODE_P12 RELEASE_AUTHENTICODE_PASSWORD_FILE=$work/keys/ca.pem
+a missing password file|cannot read the password file|RELEASE_AUTHENTICODE_P12=$RELEASE_AUTHENTICODE_P12 RELEASE_AUTHENTICODE_PASSWORD_FILE=$work/keys/none
+a time-stamping service that does not answer|could not sign|RELEASE_AUTHENTICODE_P12=$RELEASE_AUTHENTICODE_P12 RELEASE_AUTHENTICODE_PASSWORD_FILE=$RELEASE_AUTHENTICODE_PASSWORD_FILE RELEASE_TIMESTAMP_URL=http://127.0.0.1:9/
+END
+
+echo "the first build took $((first_done - started)) s, the second (signed, emscripten's libraries" \
+    "built anew) $((second_done - first_done)) s, the checks $((SECONDS - second_done)) s"
 if [[ $failed == 0 ]]; then
-    echo "reproducible: both builds of $commit made the same $(ls "$first/dist" | wc -l) files"
+    echo "reproducible: the unsigned build of $commit with the signed one's signatures is the signed release," \
+        "all $(cd "$second/dist" && find . -type f | wc -l) files"
 fi
 exit $failed

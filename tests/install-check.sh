@@ -12,7 +12,7 @@ entry=$prefix/share/applications/$app_id.desktop
 for file in "$prefix/bin/array-elements" "$entry" \
     "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "$prefix/share/icons/hicolor/64x64/apps/$app_id.png" \
-    "$prefix/share/doc/array-elements/copyright"; do
+    "$prefix/share/doc/array-elements/copyright" "$prefix/share/help/ru/$app_id/index.html"; do
     [[ -e $file ]] || { echo "not installed: ${file#"$prefix"/}"; exit 1; }
 done
 [[ -x $prefix/bin/array-elements ]] || { echo "the program is not executable"; exit 1; }

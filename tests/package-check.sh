@@ -8,15 +8,8 @@
 # and hardening.
 # Neither the packaged program nor the build tree's has a library search path of its own.
 # Usage: package-check.sh BUILD-DIR VERSION APP-ID
-set -euo pipefail
+source "$(dirname "$0")/check-common.sh"
 build=$1 version=$2 app_id=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "$*"
-    failed=1
-}
 
 if ! cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
     echo "cpack failed:"
@@ -56,7 +49,9 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort >
     fail "control members: $(tr '\n' ' ' <"$work/control-members")"
 
 dpkg-deb --contents "$deb" >"$work/contents"
-awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$work/contents" | sort >"$work/files"
+# The handbook's pages are held to the build's own by handbook-package-check.sh.
+awk '$1 !~ /^d/ { sub(/^\.\//, "/", $6); print $6 }' "$work/contents" |
+    grep -v "^/usr/share/help/ru/$app_id/" | sort >"$work/files"
 icons=/usr/share/icons/hicolor
 doc=/usr/share/doc/array-elements
 sort >"$work/expected" <<EOF

@@ -3,22 +3,19 @@
 # declares: the source tarball's folder and its CMakeLists.txt, each Debian package's Version,
 # its program's --version, its metainfo's newest release and its changelog's newest entry, the
 # Windows program's version resource, the installer's ProductVersion, the page's version, the
-# release notes; and SHA256SUMS holds every file with its true sum.
+# release notes, the winget manifests (tests/winget-check.py); the apt repository's suites index
+# exactly the packages beside it; and SHA256SUMS holds every file with its true sum. A signature
+# is checked where the key beside it can: SHA256SUMS.asc and the suites' InRelease and
+# Release.gpg by the repository's keyring.
 # Usage: release-check.sh DIST-DIR VERSION
-set -euo pipefail
-dist=$1 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() {
-    echo "$*"
-    failed=1
-}
+source "$(dirname "$0")/check-common.sh"
+tests=$(cd "$(dirname "$0")" && pwd)
+dist=$(realpath "$1") version=$2
 name=array-elements-$version
 cd "$dist"
 
 (sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not hold the files' sums"
-find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort >"$work/files"
+find . -maxdepth 1 -type f ! -name 'SHA256SUMS*' -printf '%f\n' | LC_ALL=C sort >"$work/files"
 awk '{ print $2 }' SHA256SUMS >"$work/summed"
 diff "$work/files" "$work/summed" >/dev/null ||
     fail "SHA256SUMS lists $(tr '\n' ' ' <"$work/summed"), the folder has $(tr '\n' ' ' <"$work/files")"
@@ -106,6 +103,43 @@ fi
 
 [[ $(head -n 1 release-notes.txt 2>/dev/null) == "array-elements $version ("*")" ]] ||
     fail "the release notes begin: $(head -n 1 release-notes.txt 2>/dev/null)"
+
+# Each package in the suite of its Debian release, indexed by its true size and sum, and each
+# suite's indexes by its Release.
+declare -A suite_of=([debian12]=bookworm [debian13]=trixie)
+keyring=apt/array-elements-archive-keyring.gpg
+for deb in "${debs[@]}"; do
+    [[ -f $deb ]] || continue
+    release=${deb#array-elements_"$version"_} release=${release%%_*}
+    suite=${suite_of[$release]:-}
+    [[ -n $suite ]] || { fail "$deb names no Debian release"; continue; }
+    index=apt/dists/$suite/main/binary-$(dpkg-deb --field "$deb" Architecture)/Packages
+    pooled=apt/pool/main/$suite/$deb
+    cmp -s "$deb" "$pooled" || fail "$pooled is not $deb"
+    [[ -f $index ]] && grep -qx "SHA256: $(sha256sum <"$deb" | cut -d' ' -f1)" "$index" &&
+        grep -qx "Filename: pool/main/$suite/$deb" "$index" && grep -qx "Version: $version" "$index" ||
+        fail "$index does not index $deb as it is"
+    (cd "apt/dists/$suite" && awk '/^SHA256:/ { on = 1; next } /^[^ ]/ { on = 0 } on { print $1 "  " $3 }' Release |
+        sha256sum --check --strict --quiet) || fail "apt/dists/$suite/Release does not hold its indexes' sums"
+    if [[ -f $keyring ]]; then
+        for signed in "InRelease" "Release.gpg Release"; do
+            # shellcheck disable=SC2086 # one or two file names
+            (cd "apt/dists/$suite" && gpgv --keyring "$dist/$keyring" $signed) >"$work/gpgv" 2>&1 ||
+                fail "apt/dists/$suite/${signed%% *} is not signed by $keyring: $(cat "$work/gpgv")"
+        done
+        [[ $(gpgv --keyring "$dist/$keyring" --output - "apt/dists/$suite/InRelease" 2>/dev/null) == "$(cat "apt/dists/$suite/Release")" ]] ||
+            fail "apt/dists/$suite/InRelease signs another text than its Release"
+    fi
+done
+ls apt/dists >"$work/suites" 2>/dev/null || true
+[[ -s $work/suites ]] || fail "no apt repository in apt/"
+if [[ -f SHA256SUMS.asc ]]; then
+    gpgv --keyring "$dist/$keyring" SHA256SUMS.asc SHA256SUMS >"$work/gpgv" 2>&1 ||
+        fail "SHA256SUMS.asc does not sign SHA256SUMS by $keyring: $(cat "$work/gpgv")"
+fi
+if [[ -f $msi ]] && ! "$tests/winget-check.py" winget "$msi" "$version" >"$work/winget"; then
+    fail "winget/: $(cat "$work/winget")"
+fi
 
 [[ $failed == 0 ]] && echo "every artifact in $dist names version $version; SHA256SUMS holds"
 exit $failed

@@ -1,6 +1,6 @@
-#include "WebWindow.h"
+#include <web/WebWindow.h>
 
-#include "Page.h"
+#include <web/Page.h>
 
 #include <form/WindowLook.h>
 

@@ -3,10 +3,15 @@
 array-elements.html, the same page in one file (scripts, wasm, face and icon inside it) that
 works opened from file://, as from a USB stick.
 
-    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png VERSION
+    assemble-site.py SITE SOURCES PAGE.js PAGE-single.js FACE FACE-LICENCE ICON.svg ICON.png
+                     HANDBOOK VERSION
+
+The site carries the built handbook in its folder handbook/, which the page's «Справка» link and
+F1 open; the one-file page carries a short one of its own instead.
 """
 import base64
 import hashlib
+import json
 import pathlib
 import re
 import shutil
@@ -15,6 +20,14 @@ import sys
 
 def data_url(path, kind):
     return 'data:' + kind + ';base64,' + base64.b64encode(path.read_bytes()).decode('ascii')
+
+
+def short_hash(data):
+    return hashlib.sha256(data).hexdigest()[:16]
+
+
+def integrity(data):
+    return 'sha256-' + base64.b64encode(hashlib.sha256(data).digest()).decode('ascii')
 
 
 def source_hash(text):
@@ -37,22 +50,39 @@ def policy(page, **sources):
         name + ' ' + ' '.join(allowed) for name, allowed in directives.items()))
 
 
-def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, version):
+def main(site, sources, page, single_page, face, face_licence, svg_icon, png_icon, handbook,
+         version):
     site, sources = pathlib.Path(site), pathlib.Path(sources)
     page, single_page = pathlib.Path(page), pathlib.Path(single_page)
     face, face_licence = pathlib.Path(face), pathlib.Path(face_licence)
     svg_icon = pathlib.Path(svg_icon)
     site.mkdir(parents=True, exist_ok=True)
+    # The handbook, as built, in a folder of its own; the worker keeps it too, so that it opens
+    # offline as the page does.
+    shutil.rmtree(site / 'handbook', ignore_errors=True)
+    shutil.copytree(handbook, site / 'handbook')
+    handbook_files = sorted(path.relative_to(site).as_posix()
+                            for path in (site / 'handbook').rglob('*') if path.is_file())
     # The project's version, for whoever asks a copy of the page which build it is.
     template = (sources / 'index.html').read_text(encoding='utf-8').replace('@PROJECT_VERSION@',
                                                                             version)
     template = template.replace('@FACE@', face.name)
     page_script = (sources / 'page.js').read_text(encoding='utf-8')
 
-    # The loader names its wasm file: both keep the build's names.
-    shutil.copyfile(page, site / page.name)
-    shutil.copyfile(page.with_suffix('.wasm'), site / page.with_suffix('.wasm').name)
+    # The scripts and the wasm are asked for under their hashes (a query, which any static
+    # server leaves aside): a page never gets one build's index.html with another's script or
+    # wasm from a browser's HTTP cache, and a new build's files are never an old name's.
+    wasm = page.with_suffix('.wasm')
+    wasm_url = wasm.name + '?' + short_hash(wasm.read_bytes())
+    loader = page.read_text(encoding='utf-8')
+    if loader.count('"' + wasm.name + '"') != 1:
+        sys.exit(page.name + ' does not name ' + wasm.name + ' once')
+    loader = loader.replace('"' + wasm.name + '"', '"' + wasm_url + '"')
+    (site / page.name).write_text(loader, encoding='utf-8')
+    shutil.copyfile(wasm, site / wasm.name)
     shutil.copyfile(sources / 'page.js', site / 'page.js')
+    loader_url = page.name + '?' + short_hash(loader.encode('utf-8'))
+    page_script_url = 'page.js?' + short_hash((site / 'page.js').read_bytes())
     shutil.copyfile(face, site / face.name)
     shutil.copyfile(face_licence, site / face_licence.name)
     shutil.copyfile(sources / 'manifest.webmanifest', site / 'manifest.webmanifest')
@@ -60,9 +90,10 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     shutil.copyfile(png_icon, site / 'array-elements.png')
     # The site's files come from its own origin: the wasm fetched, the face, the icons, the
     # manifest and the service worker.
-    index = template.replace(
+    index = template.replace('<!--short-handbook-->\n', '').replace(
         '<!--scripts-->',
-        '<script src="page.js"></script>\n<script src="' + page.name + '"></script>')
+        '<script src="' + page_script_url + '"></script>\n<script src="' + loader_url +
+        '"></script>')
     self = ["'self'"]
     index = policy(index, script_src=["'self'", "'wasm-unsafe-eval'"], connect_src=self,
                    font_src=self, img_src=self, manifest_src=self, worker_src=self)
@@ -70,18 +101,28 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
 
     # Named for what it keeps, so that a new build's worker replaces the old one's cache.
     digest = hashlib.sha256()
-    for name in sorted(p.name for p in site.iterdir() if p.name != 'service-worker.js'):
+    for name in sorted(p.name for p in site.iterdir()
+                       if p.is_file() and p.name != 'service-worker.js') + handbook_files:
         digest.update(name.encode() + (site / name).read_bytes())
     worker = (sources / 'service-worker.js').read_text(encoding='utf-8')
     worker = worker.replace('@SITE_HASH@', digest.hexdigest()[:16])
-    worker = worker.replace('@PAGE_SCRIPT@', page.name)
-    worker = worker.replace('@PAGE_WASM@', page.with_suffix('.wasm').name)
-    worker = worker.replace('@FACE@', face.name)
+    files = [('./', 'index.html'), ('index.html', 'index.html'), (page_script_url, 'page.js'),
+             (loader_url, page.name), (wasm_url, wasm.name), (face.name, face.name),
+             ('array-elements.svg', 'array-elements.svg'),
+             ('array-elements.png', 'array-elements.png'),
+             ('manifest.webmanifest', 'manifest.webmanifest')]
+    files += [(name, name) for name in handbook_files]
+    worker = worker.replace('@SITE_FILES@', '[\n' + ''.join(
+        '    [' + json.dumps(url) + ', ' + json.dumps(integrity((site / file).read_bytes())) +
+        '],\n' for url, file in files) + ']')
     (site / 'service-worker.js').write_text(worker, encoding='utf-8')
 
     single = template.replace(
         'data-face="' + face.name + '"',
         'data-single-file data-face="' + data_url(face, 'font/woff2') + '"')
+    single = single.replace('href="handbook/press.html" target="_blank"', 'href="#short-handbook"')
+    single = single.replace('<!--short-handbook-->',
+                            (sources / 'short-handbook.html').read_text(encoding='utf-8').strip())
     single = '\n'.join(line for line in single.split('\n')
                        if 'rel="manifest"' not in line and 'rel="preload"' not in line)
     single = single.replace('href="array-elements.svg"',
@@ -101,6 +142,6 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 10:
+    if len(sys.argv) != 11:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -231,6 +231,14 @@ var Module = {
     },
 };
 
+// F1 opens the handbook as the «Справка» link does, where the browser lets the page have the key.
+document.addEventListener('keydown', function (event) {
+    if (event.key === 'F1' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        event.preventDefault();
+        document.getElementById('help').click();
+    }
+});
+
 // Once visited over https or from localhost, the site works offline too.
 if ('serviceWorker' in navigator && location.protocol !== 'file:' &&
     !document.documentElement.hasAttribute('data-single-file')) {

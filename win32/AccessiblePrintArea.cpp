@@ -1,6 +1,6 @@
-#include "AccessiblePrintArea.h"
+#include <win32/AccessiblePrintArea.h>
 
-#include "SystemLibraries.h"
+#include <win32/SystemLibraries.h>
 
 #include <utility>
 

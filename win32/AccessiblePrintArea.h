@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComObject.h"
+#include <win32/ComObject.h>
 
 #include <form/PrintedText.h>
 

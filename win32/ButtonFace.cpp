@@ -1,7 +1,8 @@
-#include "ButtonFace.h"
+#include <win32/ButtonFace.h>
 
-#include "Dpi.h"
-#include "WindowDefaults.h"
+#include <win32/Dpi.h>
+#include <win32/OwnedHandles.h>
+#include <win32/WindowDefaults.h>
 
 #include <form/WindowLook.h>
 
@@ -12,9 +13,8 @@ namespace {
 
 void fill(HDC dc, const RECT& area, exercise::Color color)
 {
-    const HBRUSH brush = CreateSolidBrush(color.value);
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
+    const OwnedBrush brush(CreateSolidBrush(color.value));
+    FillRect(dc, &area, brush.get());
 }
 
 // A frame `width` pixels wide just inside `area`.

@@ -1,7 +1,7 @@
-#include "ErrorReport.h"
+#include <win32/ErrorReport.h>
 
-#include "WideText.h"
-#include "WindowDefaults.h"
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
 
 #include <form/CommandLine.h>
 

@@ -1,13 +1,14 @@
-#include "FormWindow.h"
+#include <win32/FormWindow.h>
 
-#include "ButtonFace.h"
-#include "Dpi.h"
-#include "ErrorReport.h"
-#include "Resources.h"
-#include "SystemLibraries.h"
-#include "WideText.h"
-#include "WindowDefaults.h"
-#include "ZoomSetting.h"
+#include <win32/ButtonFace.h>
+#include <win32/Dpi.h>
+#include <win32/ErrorReport.h>
+#include <win32/HandbookOpener.h>
+#include <win32/RememberedZoom.h>
+#include <win32/Resources.h>
+#include <win32/SystemLibraries.h>
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
 
 #include <form/CommandLine.h>
 #include <form/ExitStatus.h>
@@ -363,6 +364,11 @@ void FormWindow::dispatch(MSG& message)
     if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == 'Q' &&
         GetKeyState(VK_CONTROL) < 0) {
         PostMessageW(m_window, WM_CLOSE, 0, 0);
+        return;
+    }
+    // F1 is the window's too, before Windows makes a WM_HELP of it.
+    if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_F1) {
+        openHandbook(form::handbook::Topic::Exercise, m_window);
         return;
     }
     // Whichever control has the focus: zooming is the window's.

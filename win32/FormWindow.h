@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AccessiblePrintArea.h"
-#include "GdiFonts.h"
-#include "OwnedHandles.h"
-#include "PressAnnouncer.h"
-#include "PrintArea.h"
+#include <win32/AccessiblePrintArea.h>
+#include <win32/GdiFonts.h>
+#include <win32/OwnedHandles.h>
+#include <win32/PressAnnouncer.h>
+#include <win32/PrintArea.h>
 
 #include <form/ClickHandlers.h>
 #include <form/FormDescription.h>
@@ -174,7 +174,7 @@ private:
 };
 
 // Starts the program from its window description: builds the window, shows it and runs the
-// event loop until the window is closed. `arguments` may ask for a zoom (see ZoomSetting.h);
+// event loop until the window is closed. `arguments` may ask for a zoom (see form/CommandLine.h);
 // otherwise the window opens at the zoom `remembered` keeps, where it goes on keeping it.
 // Returns the exit status.
 int runProgram(HINSTANCE instance, int showCommand, std::string_view description,

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <oleauto.h>
+
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -20,12 +22,32 @@ struct MemoryDcDeleter {
 struct LibraryDeleter {
     void operator()(HMODULE library) const { FreeLibrary(library); }
 };
+struct StringDeleter {
+    void operator()(BSTR text) const { SysFreeString(text); }
+};
+struct TaskMemoryDeleter {
+    void operator()(void* memory) const { CoTaskMemFree(memory); }
+};
+// A file's handle, where none is INVALID_HANDLE_VALUE rather than null.
+struct FileDeleter {
+    void operator()(HANDLE file) const
+    {
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+        }
+    }
+};
 
 using OwnedBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
 using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using OwnedMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
 using OwnedLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, LibraryDeleter>;
+// A COM string (BSTR) of ours, until it is handed over.
+using OwnedString = std::unique_ptr<OLECHAR, StringDeleter>;
+// What a shell call gives back in COM's task memory (a known folder's path, say).
+using OwnedTaskString = std::unique_ptr<wchar_t, TaskMemoryDeleter>;
+using OwnedFile = std::unique_ptr<void, FileDeleter>;
 
 // An object selected into a device context for as long as this lives; the one it replaced is
 // selected again after.

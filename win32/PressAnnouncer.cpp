@@ -1,6 +1,7 @@
-#include "PressAnnouncer.h"
+#include <win32/PressAnnouncer.h>
 
-#include "ComObject.h"
+#include <win32/ComObject.h>
+#include <win32/OwnedHandles.h>
 
 #include <oleacc.h>
 #include <uiautomationcore.h>
@@ -154,16 +155,18 @@ void PressAnnouncer::notify(std::u16string_view words, Kind kind)
         processing = notificationProcessingMostRecent;
         break;
     }
-    BSTR said = stringOf(words);
-    BSTR activity = SysAllocString(activityName);
-    if (said != nullptr && activity != nullptr) {
-        const ComReference<IRawElementProviderSimple> source(
-            new NotificationSource(m_window, m_uiAutomation.hostProvider, stringOf(words)));
-        m_uiAutomation.raiseNotification(source.get(), notificationActionCompleted, processing,
-                                         said, activity);
+    const OwnedString said(stringOf(words));
+    const OwnedString activity(SysAllocString(activityName));
+    OwnedString sourceWords(stringOf(words));
+    if (!said || !activity || !sourceWords) {
+        return;
     }
-    SysFreeString(said);
-    SysFreeString(activity);
+    // The source owns its words from here.
+    const ComReference<IRawElementProviderSimple> source(
+        new NotificationSource(m_window, m_uiAutomation.hostProvider, sourceWords.get()));
+    (void)sourceWords.release();
+    m_uiAutomation.raiseNotification(source.get(), notificationActionCompleted, processing,
+                                     said.get(), activity.get());
 }
 
 } // namespace win32

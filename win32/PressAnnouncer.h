@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OwnedHandles.h"
+#include <win32/OwnedHandles.h>
 
 #include <windows.h>
 #include <wtypes.h>

@@ -1,6 +1,6 @@
-#include "SystemLibraries.h"
+#include <win32/SystemLibraries.h>
 
-#include "OwnedHandles.h"
+#include <win32/OwnedHandles.h>
 
 namespace win32::systemLibraries {
 namespace {

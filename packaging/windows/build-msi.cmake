@@ -3,6 +3,7 @@
 #   WIXL MSIBUILD  the tools (msitools)
 #   SOURCE         array-elements.wxs
 #   PROGRAM ICON   the files it installs
+#   HANDBOOK       the built handbook's folder, installed beside the program
 #   VERSION PRODUCT_CODE UPGRADE_CODE
 #   EPOCH          the time the package carries, in seconds since 1970 (SOURCE_DATE_EPOCH)
 #   WORK OUTPUT    a folder of its own, and the .msi
@@ -18,10 +19,10 @@
 #   any language reads them back right. (wixl's own Codepage attribute only reaches the
 #   summary.)
 # The cabinet keeps each file's modification time: the program goes in through a copy dated
-# EPOCH.
+# EPOCH, and so do the handbook's files.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(name IN ITEMS WIXL MSIBUILD SOURCE PROGRAM ICON VERSION PRODUCT_CODE UPGRADE_CODE EPOCH WORK
+foreach(name IN ITEMS WIXL MSIBUILD SOURCE PROGRAM ICON HANDBOOK VERSION PRODUCT_CODE UPGRADE_CODE EPOCH WORK
                       OUTPUT)
     if(NOT DEFINED ${name})
         message(FATAL_ERROR "build-msi.cmake needs -D${name}=...")
@@ -46,8 +47,17 @@ set(icon files/${iconName})
 file(COPY_FILE ${PROGRAM} ${WORK}/${program})
 file(COPY_FILE ${ICON} ${WORK}/${icon})
 run(touch --no-dereference --date=@${EPOCH} ${program})
+set(handbook files/handbook)
+file(COPY ${HANDBOOK}/ DESTINATION ${WORK}/${handbook})
+file(GLOB_RECURSE handbookFiles LIST_DIRECTORIES false ${WORK}/${handbook}/*)
+list(SORT handbookFiles)
+run(touch --no-dereference --date=@${EPOCH} ${handbookFiles})
 
-file(SIZE ${WORK}/${program} bytes)
+set(bytes 0)
+foreach(file IN ITEMS ${WORK}/${program} ${handbookFiles})
+    file(SIZE ${file} size)
+    math(EXPR bytes "${bytes} + ${size}")
+endforeach()
 math(EXPR kilobytes "(${bytes} + 1023) / 1024")
 
 # libgsf takes the code page of strings to write from WINDOWS_LANGUAGE before the locale.
@@ -56,6 +66,7 @@ set(unmarked ${WORK}/unmarked.msi)
 run(${WIXL} --arch x64 --output ${unmarked}
     --define Version=${VERSION} --define ProductCode=${PRODUCT_CODE}
     --define UpgradeCode=${UPGRADE_CODE} --define Program=${program} --define Icon=${icon}
+    --define Handbook=${handbook}
     --define Size=${kilobytes}
     ${SOURCE})
 
@@ -63,7 +74,7 @@ run(${WIXL} --arch x64 --output ${unmarked}
 execute_process(COMMAND ${WIXL} --version OUTPUT_VARIABLE wixlVersion
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(contents "${VERSION} ${wixlVersion}")
-foreach(file IN ITEMS ${SOURCE} ${WORK}/${program} ${WORK}/${icon})
+foreach(file IN ITEMS ${SOURCE} ${WORK}/${program} ${WORK}/${icon} ${handbookFiles})
     file(SHA256 ${file} hash)
     string(APPEND contents " ${hash}")
 endforeach()

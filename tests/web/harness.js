@@ -1,6 +1,7 @@
 // What the page's tests and benchmarks share: Debian's browsers started headless through
-// puppeteer-core (Chromium over the DevTools protocol, Firefox ESR over WebDriver BiDi), a
-// static server for the site on 127.0.0.1, and a watch on what goes wrong in a page.
+// puppeteer-core (Chromium over the DevTools protocol, Firefox ESR over WebDriver BiDi), and
+// WebKitGTK through WebKitWebDriver (launchWebKit, below), a static server for the site on
+// 127.0.0.1, and a watch on what goes wrong in a page.
 //
 //   const {engines, launchBrowser, serve, watchProblems, lighthouseReport} =
 //       require('./harness.js');
@@ -163,8 +164,155 @@ async function launchBrowser(engine, {withoutFaces} = {}) {
     return browser;
 }
 
+// WebKit, as Debian ships it for automation: WebKitGTK's MiniBrowser driven by WebKitWebDriver
+// (webkit2gtk-driver) over W3C WebDriver, on an Xvfb of its own (MiniBrowser draws on a display
+// even when nothing looks). puppeteer-core speaks only the DevTools protocol and WebDriver BiDi,
+// so this is WebDriver's few commands the tests use, on node's http: a session, tabs, going to an
+// address, and scripts run in the page. Resolves to {newTab(), close()}; a tab has goto(url),
+// evaluate(fn, ...args) (fn may return a promise) and waitForFunction(fn, options, ...args).
+// MiniBrowser sits with the WebKitGTK library the driver was built for: the 4.1 API's, or the
+// GTK 4 one's (webkitgtk-6.0).
+function findWebKitBrowser() {
+    const triplet = (process.arch === 'arm64' ? 'aarch64' : 'x86_64') + '-linux-gnu';
+    const candidates = ['webkit2gtk-4.1', 'webkitgtk-6.0'].map(
+        (folder) => path.join('/usr/lib', triplet, folder, 'MiniBrowser'));
+    const found = candidates.find((candidate) => fs.existsSync(candidate));
+    if (!found) {
+        throw new Error('no MiniBrowser (' + candidates.join(' or ') + '): install webkit2gtk-driver');
+    }
+    return found;
+}
+async function launchWebKit() {
+    const {spawn} = require('child_process');
+    const children = [];
+    const stop = () => children.forEach((child) => child.kill());
+    try {
+        // -displayfd writes the display's number once the server is ready: a real wait.
+        const xvfb = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1024x768x24'],
+                           {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+        children.push(xvfb);
+        const display = await new Promise((resolve, reject) => {
+            let said = '';
+            xvfb.stdio[3].on('data', (data) => {
+                said += data;
+                if (said.includes('\n')) {
+                    resolve(':' + said.trim());
+                }
+            });
+            xvfb.on('exit', (status) => reject(new Error('Xvfb ended with ' + status)));
+        });
+        // A free port, asked of the system.
+        const port = await new Promise((resolve) => {
+            const probe = require('net').createServer().listen(0, '127.0.0.1', () => {
+                const free = probe.address().port;
+                probe.close(() => resolve(free));
+            });
+        });
+        const driver = spawn('WebKitWebDriver', ['--host=127.0.0.1', '--port=' + port],
+                             {stdio: 'ignore', env: Object.assign({}, process.env, {DISPLAY: display})});
+        children.push(driver);
+        const command = (method, route, body) => new Promise((resolve, reject) => {
+            const data = body === undefined ? '' : JSON.stringify(body);
+            const request = http.request({host: '127.0.0.1', port, method, path: route,
+                                          headers: {'Content-Type': 'application/json',
+                                                    'Content-Length': Buffer.byteLength(data)}},
+                                         (response) => {
+                let text = '';
+                response.setEncoding('utf8');
+                response.on('data', (chunk) => text += chunk);
+                response.on('end', () => {
+                    const {value} = JSON.parse(text);
+                    if (response.statusCode !== 200) {
+                        reject(new Error('WebDriver ' + route + ': ' + (value && value.message)));
+                    } else {
+                        resolve(value);
+                    }
+                });
+            });
+            request.on('error', reject);
+            request.end(data);
+        });
+        // The driver answers once it listens: until then the connection is refused.
+        for (const deadline = Date.now() + 30000; ;) {
+            try {
+                await command('GET', '/status');
+                break;
+            } catch (error) {
+                if (error.code !== 'ECONNREFUSED' || Date.now() > deadline) {
+                    throw error;
+                }
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+        }
+        const {sessionId} = await command('POST', '/session', {capabilities: {alwaysMatch: {
+            'webkitgtk:browserOptions': {binary: findWebKitBrowser(), args: ['--automation']}}}});
+        const session = '/session/' + sessionId;
+        let current = await command('GET', session + '/window');
+        const tab = (handle) => {
+            const select = async () => {
+                if (current !== handle) {
+                    await command('POST', session + '/window', {handle});
+                    current = handle;
+                }
+            };
+            const evaluate = async (fn, ...args) => {
+                await select();
+                const result = await command('POST', session + '/execute/async', {
+                    script: 'const done = arguments[arguments.length - 1];' +
+                            'Promise.resolve((' + fn.toString() + ').apply(null, arguments[0]))' +
+                            '.then((value) => done({value}), (error) => done({error: String(error)}));',
+                    args: [args]});
+                if ('error' in result) {
+                    throw new Error(result.error);
+                }
+                return result.value;
+            };
+            return {
+                async goto(url) {
+                    await select();
+                    await command('POST', session + '/url', {url});
+                },
+                evaluate,
+                async waitForFunction(fn, {timeout = 30000, polling = 100} = {}, ...args) {
+                    for (const deadline = Date.now() + timeout; ;) {
+                        const value = await evaluate(fn, ...args);
+                        if (value) {
+                            return value;
+                        }
+                        if (Date.now() > deadline) {
+                            throw new Error('Waiting failed: ' + timeout + ' ms exceeded');
+                        }
+                        await new Promise((resolve) => setTimeout(resolve, polling));
+                    }
+                },
+            };
+        };
+        return {
+            newTab: (() => {
+                let first = true;
+                return async () => {
+                    if (first) {
+                        first = false;
+                        return tab(current);
+                    }
+                    const {handle} = await command('POST', session + '/window/new', {type: 'tab'});
+                    return tab(handle);
+                };
+            })(),
+            async close() {
+                await command('DELETE', session).catch(() => {});
+                stop();
+            },
+        };
+    } catch (error) {
+        stop();
+        throw error;
+    }
+}
+
 const contentTypes = {
     '.html': 'text/html; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
     '.ttf': 'font/ttf',
@@ -176,9 +324,12 @@ const contentTypes = {
 };
 
 // Serves `root` as it is, uncompressed, on a free port of 127.0.0.1; resolves to
-// {url, close()}. `delays` holds back the files it names by so many milliseconds, as a slow
-// network would. close() also ends the connections kept alive, as the network going away would.
-function serve(root, delays = {}) {
+// {url, close(), serveFrom(folder)}. `delays` holds back the files it names by so many
+// milliseconds, as a slow network would. close() also ends the connections kept alive, as the
+// network going away would. It sends no-store, unless `cacheable`: then what an ordinary static
+// server sends, Last-Modified and max-age=600, and "not modified" to a request that has the
+// file's time. serveFrom() serves another folder from then on, as a site deployed anew.
+function serve(root, delays = {}, {cacheable = false} = {}) {
     root = path.resolve(root);
     const server = http.createServer(function (request, response) {
         let file = path.join(root, decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -195,11 +346,21 @@ function serve(root, delays = {}) {
                 response.writeHead(404).end();
                 return;
             }
+            const headers = {'Cache-Control': 'no-store'};
+            if (cacheable) {
+                // HTTP's times are whole seconds.
+                const modified = Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000;
+                const since = Date.parse(request.headers['if-modified-since'] || '');
+                headers['Cache-Control'] = 'max-age=600';
+                headers['Last-Modified'] = new Date(modified).toUTCString();
+                if (since >= modified) {
+                    response.writeHead(304, headers).end();
+                    return;
+                }
+            }
+            headers['Content-Type'] = contentTypes[path.extname(file)] || 'application/octet-stream';
             setTimeout(function () {
-                response.writeHead(200, {
-                    'Content-Type': contentTypes[path.extname(file)] || 'application/octet-stream',
-                    'Cache-Control': 'no-store',
-                });
+                response.writeHead(200, headers);
                 response.end(data);
             }, delay);
         });
@@ -209,6 +370,9 @@ function serve(root, delays = {}) {
             let closed = null;
             resolve({
                 url: 'http://127.0.0.1:' + server.address().port + '/',
+                serveFrom(folder) {
+                    root = path.resolve(folder);
+                },
                 close() {
                     if (!closed) {
                         closed = new Promise((done) => server.close(done));
@@ -272,4 +436,5 @@ async function lighthouseReport(browser, url, preset) {
     }
 }
 
-module.exports = {engines, launchBrowser, serve, watchProblems, violationPrefix, lighthouseReport};
+module.exports = {engines, launchBrowser, launchWebKit, serve, watchProblems, violationPrefix,
+                  lighthouseReport};

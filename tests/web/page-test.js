@@ -314,7 +314,8 @@ async function inBrowser(engine, site, body, {delays, withoutFaces} = {}) {
 // What a screen reader gets of the page after a press that said `said`.
 async function checkAccessible(engine, page, said) {
     if (engine === 'chromium') {
-        // As Chromium's accessibility tree holds it: the page by its caption, the focused
+        // As Chromium's accessibility tree holds it, level by level: the page by its caption,
+        // its main landmark with the level-one heading and the handbook's link, the focused
         // button, the words in a polite live region, and no canvas.
         const {nodes} = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
         const seen = nodes.filter((node) => !node.ignored).map((node) => {
@@ -324,21 +325,31 @@ async function checkAccessible(engine, page, said) {
                     property('live') || ''];
         }).filter(([role]) => role !== 'generic' && role !== 'InlineTextBox');
         assert.deepEqual(seen, [['RootWebArea', caption, true, ''],
-                                ['button', 'МАССИВ', true, ''],
+                                ['main', '', false, ''],
+                                ['heading', caption, false, ''],
+                                ['link', 'Справка', false, ''],
                                 ['StaticText', said, false, ''],
+                                ['StaticText', caption, false, ''],
+                                ['button', 'МАССИВ', true, ''],
+                                ['StaticText', 'Справка', false, ''],
                                 ['StaticText', 'МАССИВ', false, '']]);
         assert.ok(nodes.some((node) => !node.ignored && (node.properties || []).some(
             (found) => found.name === 'live' && found.value.value === 'polite')));
         return;
     }
     // WebDriver BiDi shows no accessibility tree; what it has is the search of Firefox's own
-    // tree by role and accessible name: the one button found so is the focused one, and
-    // nothing else in the page is a button or an image.
+    // tree by role and accessible name: the one button found so is the focused one, nothing
+    // else in the page is a button or an image, and the page has one main landmark, one
+    // level-one heading and the handbook's link.
     const found = await page.$$('aria/МАССИВ[role="button"]');
     assert.equal(found.length, 1, 'one button named МАССИВ in the accessibility tree');
     assert.equal(await found[0].evaluate((node) => node === document.activeElement), true,
                  'the button found in the accessibility tree has the focus');
-    for (const [role, count] of [['button', 1], ['img', 0]]) {
+    assert.equal((await page.$$('aria/' + caption + '[role="heading"]')).length, 1,
+                 'the page\'s heading in the accessibility tree');
+    assert.equal((await page.$$('aria/Справка[role="link"]')).length, 1,
+                 'the handbook\'s link in the accessibility tree');
+    for (const [role, count] of [['button', 1], ['img', 0], ['main', 1]]) {
         assert.equal((await page.$$('aria/[role="' + role + '"]')).length, count,
                      'the ' + role + 's in the accessibility tree');
     }

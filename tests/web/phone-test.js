@@ -266,7 +266,8 @@ async function reservedBox(browser, url, viewport) {
         release = resolve;
     });
     page.on('request', (request) => {
-        if (request.url().endsWith('.wasm')) {
+        // By its path: the wasm's address carries its hash as a query.
+        if (new URL(request.url()).pathname.endsWith('.wasm')) {
             held.then(() => request.continue());
         } else {
             request.continue();

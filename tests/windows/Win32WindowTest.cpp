@@ -2,19 +2,19 @@
 // description, pressed with window messages as input produces them, and looked at through the
 // pixels the window painted.
 
-#include "ButtonFace.h"
-#include "FormWindow.h"
-#include "PressAnnouncer.h"
-#include "RecordingSurface.h"
-#include "TableRow.h"
-#include "WideText.h"
-#include "WindowDefaults.h"
-#include "ZoomSetting.h"
-#include "exercise/ArrayExercise.h"
-#include "form/ExitStatus.h"
-#include "form/StoredDescription.h"
-#include "form/WindowLook.h"
-#include "runtime/RuntimeError.h"
+#include <exercise/ArrayExercise.h>
+#include <form/ExitStatus.h>
+#include <form/StoredDescription.h>
+#include <form/WindowLook.h>
+#include <runtime/RuntimeError.h>
+#include <tests/RecordingSurface.h>
+#include <tests/TableRow.h>
+#include <win32/ButtonFace.h>
+#include <win32/FormWindow.h>
+#include <win32/PressAnnouncer.h>
+#include <win32/RememberedZoom.h>
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 # back from a screenshot), the older version refused over it, and this one removed silently with
 # nothing of it left in Program Files, the Start menu, the icons' folder or the uninstall key.
 # Usage: msi-in-wine.sh MSI PRODUCT-CODE VERSION OLDER-MSI OLDER-PRODUCT-CODE OLDER-VERSION
-#                       SHORTCUT-PROBE ICON WINE-PREFIX OUTPUT-FOLDER
+#                       SHORTCUT-PROBE ICON WINE-PREFIX OUTPUT-FOLDER HANDBOOK-DIR
 msi=$1 product="{$2}" version=$3 older=$4 older_product="{$5}" older_version=$6 probe=$7 icon=$8
-prefix=$9 output=${10}
+prefix=$9 output=${10} handbook=${11}
 here=$(dirname "$0")
 source "$here/../e2e/harness.sh"
 source "$here/wine-harness.sh"
@@ -83,10 +83,15 @@ entry=$work/uninstall.reg
     fail "the entry's publisher is $(entry_value "$entry" "$product" Publisher)"
 [[ $(entry_value "$entry" "$product" InstallLocation) == '"C:\\Program Files\\Array Elements\\"' ]] ||
     fail "the entry's install location is $(entry_value "$entry" "$product" InstallLocation)"
-size=$((($(stat -c %s "$program_folder/array-elements.exe") + 1023) / 1024))
+# The program and its handbook, as installed.
+bytes=$(find "$program_folder" -type f -printf '%s\n' | awk '{ sum += $1 } END { print sum }')
+size=$(((bytes + 1023) / 1024))
 [[ $(entry_value "$entry" "$product" Size) == "\"$size\"" ]] ||
     fail "the entry's size is $(entry_value "$entry" "$product" Size), not \"$size\" (KB)"
 [[ -f $program_folder/array-elements.exe ]] || fail "no array-elements.exe in Program Files"
+# Its handbook beside it, which F1 opens, as the build made it.
+diff -r "$handbook" "$program_folder/handbook" >"$work/handbook.diff" ||
+    fail "the installed handbook is not the build's:$(echo; cat "$work/handbook.diff")"
 
 # The product's icon, as Windows Installer keeps it for the list: the program's own.
 products_key='HKLM\Software\Classes\Installer\Products'

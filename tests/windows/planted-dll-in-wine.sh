@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # DLLs planted beside the Windows program under the names of those it loads at run time, oleacc
 # and uiautomationcore, as someone would leave them on a class share, a USB stick or in
-# Downloads: under Wine, the program started from that folder is read by our MSAA client (which
-# makes it load oleacc for the print area's object and UI Automation's core for each press's
-# notification) and then closed, and must end with status 0 and no planted DLL loaded. The same
+# Downloads: under Wine, the program started from that folder is read by our MSAA client, once
+# without a press (which makes it load oleacc for the print area's object) and once with two (UI
+# Automation's core too, for each press's notification), each time closed, and must end with status 0 and no planted DLL loaded. The same
 # folder first shows that the plant works: a copy of the MSAA client there, which imports oleacc
 # by name, loads the planted one and is ended by it.
 # Usage: planted-dll-in-wine.sh PROGRAM CLIENT WINE-PREFIX PLANTED-OLEACC PLANTED-UIAUTOMATIONCORE
@@ -37,13 +37,19 @@ wineserver -k 2>/dev/null
 wineserver -w
 
 program=wine
-start_program "$share/array-elements.exe"
-timeout 60 wine "$client" 2 >"$work/client.out" 2>"$work/client.log" </dev/null
-client_status=$?
-[[ $client_status == 0 ]] ||
-    fail "the MSAA client failed (status $client_status): $(cat "$work/client.log")"
-wait_for_end 20
+# First read without a press, so that oleacc is the first of the two the program loads (UI
+# Automation's core, loaded for a press, brings the system's oleacc with it); then, started
+# again, read with two presses. The client closes the window when it is done.
+for presses in 0 2; do
+    start_program "$share/array-elements.exe"
+    timeout 60 wine "$client" "$presses" >"$work/client.out" 2>"$work/client.log" </dev/null
+    client_status=$?
+    [[ $client_status == 0 ]] || fail "the MSAA client failed after $presses presses" \
+        "(status $client_status), the planted DLLs loaded:" \
+        "$(find "$share" -iname "*.loaded" -printf "%f ")$(cat "$work/client.log" "$work/client.out")"
+    wait_for_end 20
+    [[ $status == 0 ]] || fail "the program ended with status $status after $presses presses"
+done
 loaded=$(find "$share" -iname '*.loaded' -printf '%f ')
-[[ -z $loaded ]] || fail "the program loaded a planted DLL: $loaded(status $status)"
-[[ $status == 0 ]] || fail "the program ended with status $status"
+[[ -z $loaded ]] || fail "the program loaded a planted DLL: $loaded"
 echo "the program took neither planted DLL; the importer took the planted oleacc"

@@ -37,7 +37,8 @@ find_wine_window() {
     window=
     local deadline=$((SECONDS + 30)) search ended code said=
     while ((SECONDS < deadline)); do
-        timeout $((deadline - SECONDS)) xdotool search --sync --onlyvisible --name "^$title\$" \
+        # At least a second: timeout 0 would wait for ever.
+        timeout $((deadline - SECONDS > 0 ? deadline - SECONDS : 1)) xdotool search --sync --onlyvisible --name "^$title\$" \
             >"$work/wine-window" 2>"$work/wine-window.log" &
         search=$!
         ended=

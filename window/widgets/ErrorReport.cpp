@@ -1,10 +1,12 @@
 #include <window/widgets/ErrorReport.h>
 
+#include <window/help/HandbookOpener.h>
 #include <window/widgets/WindowDefaults.h>
 
 #include <form/Zoom.h>
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include <cstdio>
@@ -44,6 +46,16 @@ ErrorReport::ErrorReport(const QString& title, const QString& message, const QSt
         buttons->raise();
     }
     setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+}
+
+void ErrorReport::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::HelpContents)) {
+        openHandbook(form::handbook::Topic::Messages);
+        event->accept();
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
 }
 
 } // namespace window

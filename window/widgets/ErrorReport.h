@@ -11,7 +11,8 @@ namespace window {
 // scripts and launchers, and a Qt message box with a Russian button, «Закрыть», for the person
 // in front of the screen. Over its parent, if given, it takes that window's input while it is
 // open, and it is zoomed as that window is; with no parent it takes the whole program's.
-// Closing it by its button, by Escape or by the window system's close button finishes it.
+// Closing it by its button, by Escape or by the window system's close button finishes it; F1
+// opens the handbook where it speaks of messages.
 class ErrorReport final : public QMessageBox {
     Q_OBJECT
 
@@ -27,6 +28,10 @@ public:
     [[nodiscard]] QAbstractButton* closeButton() const { return m_closeButton; }
     // As its window's when it opened (see form/Zoom.h).
     [[nodiscard]] int zoom() const { return m_zoom; }
+
+protected:
+    // F1 opens the handbook at its page on messages.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QAbstractButton* m_closeButton;

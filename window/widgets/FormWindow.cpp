@@ -1,5 +1,6 @@
 #include <window/widgets/FormWindow.h>
 
+#include <window/help/HandbookOpener.h>
 #include <window/widgets/Accessibility.h>
 #include <window/widgets/ErrorReport.h>
 #include <window/widgets/FormButton.h>
@@ -225,6 +226,11 @@ bool FormWindow::event(QEvent* event)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::HelpContents)) {
+        openHandbook(form::handbook::Topic::Exercise);
+        event->accept();
+        return;
+    }
     if (const std::optional<form::ZoomChange> change = zoomChangeOf(*event)) {
         takeZoom(m_zoomControl.key({*change, event->isAutoRepeat()}, fits()));
         event->accept();

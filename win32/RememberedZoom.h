@@ -39,7 +39,4 @@ private:
     mutable bool m_refusalSaid = false;
 };
 
-// The program's arguments as Windows gives them, without the program's own name.
-[[nodiscard]] std::vector<std::wstring> programArguments();
-
 } // namespace win32

@@ -1,9 +1,7 @@
-#include "ZoomSetting.h"
+#include <win32/RememberedZoom.h>
 
-#include "WideText.h"
 #include <form/Zoom.h>
-
-#include <shellapi.h>
+#include <win32/WideText.h>
 
 #include <algorithm>
 #include <utility>
@@ -70,18 +68,6 @@ std::string RememberedZoom::store(int percent) const
         return {};
     }
     return form::zoom::notKept(percent, wherePut(m_key), windowsError(status));
-}
-
-std::vector<std::wstring> programArguments()
-{
-    int count = 0;
-    LPWSTR* parsed = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (parsed == nullptr) {
-        return {};
-    }
-    std::vector<std::wstring> arguments(parsed + std::min(count, 1), parsed + count);
-    LocalFree(parsed);
-    return arguments;
 }
 
 } // namespace win32
