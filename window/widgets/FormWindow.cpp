@@ -158,8 +158,9 @@ FormWindow::FormWindow(const form::FormDescription& description,
     quit->setKeys(quitKeys);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 
-    if (const int opening = m_zoomControl.fitTo(zoom, fits()); opening != form::zoom::normal) {
-        applyZoom(opening);
+    if (const int openingZoom = m_zoomControl.fitTo(zoom, fits());
+        openingZoom != form::zoom::normal) {
+        applyZoom(openingZoom);
     }
 }
 
