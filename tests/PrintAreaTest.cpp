@@ -152,45 +152,19 @@ private slots:
         QCOMPARE(prepared.image, unprepared.image);
     }
 
-    // Drawing only the text just printed over the earlier picture gives the picture a whole
-    // repaint gives, however close the new text comes to the old: nothing earlier is drawn again.
-    void newTextDrawnOverTheOldIsTheWholePicture()
+    // Drawing only the text just printed over the earlier picture, or repainting only the
+    // region it covers, gives the picture a whole repaint gives, however close the new text
+    // comes to the old: nothing earlier is drawn again, and nothing is missed.
+    void newTextOverTheOldIsTheWholePicture_data()
     {
-        window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
-                               exercise::Color{0x0000FF});
-        const std::array<PrintItem, 2> first{{{std::u16string_view(u"МММ"), Separator::StayOnLine},
-                                              {std::int16_t{-7}, Separator::StayOnLine}}};
-        const std::array<PrintItem, 3> second{{{std::int16_t{11}, Separator::EndLine},
-                                               {std::u16string_view(u"ЖЖ"), Separator::EndLine},
-                                               {-1.5E+10F, Separator::StayOnLine}}};
-        const auto blankPage = [] {
-            QImage image(300, 100, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            return image;
-        };
-        QImage added = blankPage();
-        area.surface().print(first);
-        (void)area.takeNewTextRegion();
-        QPainter painter(&added);
-        area.paint(painter, added.rect());
-        area.surface().setForeColor(exercise::Color{0x00FF00});
-        area.surface().print(second);
-        (void)area.takeNewTextRegion();
-        area.paintNewText(painter);
-        painter.end();
-
-        QImage whole = blankPage();
-        painter.begin(&whole);
-        area.paint(painter, whole.rect());
-        painter.end();
-        QCOMPARE(added, whole);
-        QVERIFY(added != blankPage());
+        QTest::addColumn<bool>("repaintRegion");
+        QTest::newRow("new text drawn over the old") << false;
+        QTest::newRow("its region repainted") << true;
     }
 
-    // Repainting only the region the text just printed covers, over the earlier picture, gives
-    // the picture a whole repaint gives, however close the new text comes to the old.
-    void newTextRegionRepaintedIsTheWholePicture()
+    void newTextOverTheOldIsTheWholePicture()
     {
+        QFETCH(bool, repaintRegion);
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
                                exercise::Color{0x0000FF});
         const std::array<PrintItem, 2> first{{{std::u16string_view(u"МММ"), Separator::StayOnLine},
@@ -212,12 +186,16 @@ private slots:
         area.surface().print(second);
         const QRegion newText = area.takeNewTextRegion();
         QVERIFY(!newText.isEmpty());
-        // As the print area's painting of a region does: paper, then the text that reaches it.
-        painter.setClipRegion(newText);
-        for (const QRect& part : newText) {
-            painter.fillRect(part, Qt::white);
+        if (repaintRegion) {
+            // As the print area's painting of a region does: paper, then the text that reaches it.
+            painter.setClipRegion(newText);
+            for (const QRect& part : newText) {
+                painter.fillRect(part, Qt::white);
+            }
+            area.paint(painter, newText.boundingRect());
+        } else {
+            area.paintNewText(painter);
         }
-        area.paint(painter, newText.boundingRect());
         painter.end();
 
         QImage whole = blankPage();
