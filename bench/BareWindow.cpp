@@ -8,9 +8,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Работа с элементами массива"));
-    window.resize(553, 350);
+    window.resize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
     QPushButton button(QStringLiteral("МАССИВ"), &window);
-    button.setGeometry(416, 304, 121, 33);
+    button.setGeometry(FORM_BUTTON_LEFT, FORM_BUTTON_TOP, FORM_BUTTON_WIDTH, FORM_BUTTON_HEIGHT);
     window.show();
     return QApplication::exec();
 }

@@ -15,7 +15,8 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(event->rect(), QColor(0xF0, 0xF0, 0xF0));
-        const QRect button(416, 304, 121, 33);
+        const QRect button(FORM_BUTTON_LEFT, FORM_BUTTON_TOP, FORM_BUTTON_WIDTH,
+                           FORM_BUTTON_HEIGHT);
         painter.fillRect(button, QColor(0xFF, 0xFF, 0xC0));
         painter.setPen(Qt::black);
         painter.drawRect(button.adjusted(0, 0, -1, -1));
@@ -30,7 +31,7 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     ButtonWindow window;
     window.setTitle(QStringLiteral("Работа с элементами массива"));
-    window.resize(553, 350);
+    window.resize(FORM_CLIENT_WIDTH, FORM_CLIENT_HEIGHT);
     window.show();
     return QGuiApplication::exec();
 }

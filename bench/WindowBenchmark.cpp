@@ -2,18 +2,22 @@
 // many presses against one after a single press, resident memory after many presses, and a zoom
 // key handled and the zoomed window painted, with its memory. The offscreen screen is made large
 // enough for 400 %.
-#include "FormWindow.h"
-#include "SessionSettings.h"
-#include "WindowButton.h"
-#include "exercise/ArrayExercise.h"
-#include "exercise/ExerciseLook.h"
-#include "form/FormDescription.h"
-#include "form/StoredDescription.h"
-#include "form/Zoom.h"
-#include "runtime/ClockSeededRandomSource.h"
+#include <window/startup/SessionSettings.h>
+#include <window/widgets/FormButton.h>
+#include <window/widgets/FormWindow.h>
 
+#include <exercise/ArrayExercise.h>
+#include <exercise/ExerciseLook.h>
+#include <form/FormDescription.h>
+#include <form/StoredDescription.h>
+#include <form/Zoom.h>
+#include <runtime/ClockSeededRandomSource.h>
+
+#include <QApplication>
+#include <QBackingStore>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
@@ -36,7 +40,7 @@ form::PrintPreview arrayExercisePreview()
 struct Program {
     runtime::ClockSeededRandomSource random;
     std::unique_ptr<window::FormWindow> window;
-    window::WindowButton* button = nullptr;
+    window::FormButton* button = nullptr;
 
     Program()
     {
@@ -48,7 +52,7 @@ struct Program {
         window = std::make_unique<window::FormWindow>(
             form::parseFormDescription(form::storedDescription()), handlers);
         window->show();
-        button = window->findChild<window::WindowButton*>(QStringLiteral("Command1"));
+        button = window->findChild<window::FormButton*>(QStringLiteral("Command1"));
         // The first turn paints the window, the next gets its texts ready, as on screen.
         QGuiApplication::processEvents();
         QGuiApplication::processEvents();
@@ -110,7 +114,7 @@ void repaintAfterPresses(benchmark::State& state)
     Program program;
     program.press(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        program.window->redraw();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
     }
 }
 BENCHMARK(repaintAfterPresses)->Arg(1)->Arg(10'000)->Unit(benchmark::kMicrosecond);
@@ -132,10 +136,10 @@ void residentMemoryAfterPresses(benchmark::State& state)
     for (auto _ : state) {
         Program program;
         program.press(10);
-        program.window->redraw();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         const double after10 = residentKiB();
         program.press(100'000 - 10);
-        program.window->redraw();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         countGrowth(state, {"KiBAfter10", after10}, {"KiBAfter100000", residentKiB()});
     }
 }
@@ -152,7 +156,13 @@ void zoomKey(window::FormWindow& window, Qt::Key key)
 // Until the window has drawn itself whole at its new size: what a person sees change.
 void paintedAt(window::FormWindow& window, const QSize& size)
 {
-    while (window.image().size() != size * window.devicePixelRatio()) {
+    const auto shownSize = [&window] {
+        QPaintDevice* device = window.backingStore()->paintDevice();
+        return device != nullptr && device->devType() == QInternal::Image
+                   ? static_cast<QImage*>(device)->size()
+                   : QSize();
+    };
+    while (shownSize() != size * window.devicePixelRatio()) {
         QGuiApplication::processEvents();
     }
     QGuiApplication::processEvents();
@@ -222,10 +232,10 @@ void residentMemoryAtZoom(benchmark::State& state)
     for (auto _ : state) {
         Program program;
         program.press(20);
-        program.window->redraw();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         const double atNormal = residentKiB();
         zoomUpTo(*program.window, 400);
-        program.window->redraw();
+        program.window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         countGrowth(state, {"KiBAt100", atNormal}, {"KiBAt400", residentKiB()});
     }
 }
@@ -252,7 +262,7 @@ int main(int argc, char** argv)
     }
     screens.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

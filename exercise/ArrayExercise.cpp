@@ -1,11 +1,11 @@
-#include "ArrayExercise.h"
+#include <exercise/ArrayExercise.h>
 
-#include "ExerciseLook.h"
-#include "PrintSurface.h"
-#include "PrintedRange.h"
-#include "runtime/BoundedArray.h"
-#include "runtime/CheckedArithmetic.h"
-#include "runtime/RandomSource.h"
+#include <exercise/ExerciseLook.h>
+#include <exercise/PrintSurface.h>
+#include <exercise/PrintedRange.h>
+#include <runtime/BoundedArray.h>
+#include <runtime/CheckedArithmetic.h>
+#include <runtime/RandomSource.h>
 
 #include <array>
 #include <cmath>

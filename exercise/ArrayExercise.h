@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintSurface.h"
+#include <exercise/PrintSurface.h>
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "ClickHandlers.h"
+#include <form/ClickHandlers.h>
 
-#include "FormDescription.h"
+#include <form/FormDescription.h>
 
 namespace form {
 

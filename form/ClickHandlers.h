@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintedText.h"
-#include "exercise/PrintSurface.h"
+#include <exercise/PrintSurface.h>
+#include <form/PrintedText.h>
 
 #include <concepts>
 #include <functional>

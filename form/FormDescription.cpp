@@ -1,6 +1,6 @@
-#include "FormDescription.h"
+#include <form/FormDescription.h>
 
-#include "Windows1251.h"
+#include <form/Windows1251.h>
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exercise/Color.h"
+#include <exercise/Color.h>
 
 #include <stdexcept>
 #include <string>

@@ -1,13 +1,13 @@
-#include "Handbook.h"
+#include <form/Handbook.h>
 
 namespace form::handbook {
 
 std::string_view pageOf(Topic topic)
 {
     switch (topic) {
-    case Topic::exercise:
+    case Topic::Exercise:
         return "press.html";
-    case Topic::messages:
+    case Topic::Messages:
         return "errors.html";
     }
     return contents;

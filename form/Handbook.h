@@ -11,11 +11,14 @@
 namespace form::handbook {
 
 enum class Topic {
-    exercise, // the form window: what a press prints, line by line, and why
-    messages, // a message window: a run-time error's report, a start-up that cannot go on
+    Exercise, // the form window: what a press prints, line by line, and why
+    Messages, // a message window: a run-time error's report, a start-up that cannot go on
+    // The names the drawn Qt window still spells, for as long as it is there.
+    exercise = Exercise,
+    messages = Messages,
 };
 
-inline constexpr std::array allTopics{Topic::exercise, Topic::messages};
+inline constexpr std::array allTopics{Topic::Exercise, Topic::Messages};
 
 // The handbook's folder beside the Windows program and in the site.
 inline constexpr std::string_view folder = "handbook";

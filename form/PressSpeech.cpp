@@ -1,6 +1,6 @@
-#include "PressSpeech.h"
+#include <form/PressSpeech.h>
 
-#include "exercise/ExerciseLook.h"
+#include <exercise/ExerciseLook.h>
 
 #include <algorithm>
 #include <string_view>

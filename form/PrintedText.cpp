@@ -1,9 +1,9 @@
-#include "PrintedText.h"
+#include <form/PrintedText.h>
 
-#include "PressSpeech.h"
+#include <form/PressSpeech.h>
 
-#include "runtime/NumberText.h"
-#include "runtime/RuntimeError.h"
+#include <runtime/NumberText.h>
+#include <runtime/RuntimeError.h>
 
 #include <algorithm>
 #include <iterator>
@@ -144,7 +144,7 @@ void PrintedText::place(std::u16string_view text)
         m_position.x += m_metrics.advance(text, currentFont());
         return;
     }
-    Run run = placed(keep(text), m_position.x, m_position.y);
+    Run run = placed(intern(text), m_position.x, m_position.y);
     run.offset = static_cast<std::uint32_t>(m_keptText.size());
     m_runs.push_back(run);
     m_keptText.append(text);
@@ -224,7 +224,7 @@ void PrintedText::remeasure()
     m_foreColor = foreColor;
 }
 
-std::uint32_t PrintedText::keep(std::u16string_view text)
+std::uint32_t PrintedText::intern(std::u16string_view text)
 {
     const auto known = m_textNumbers.find(text);
     if (known != m_textNumbers.end()) {

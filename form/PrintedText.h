@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exercise/PrintSurface.h"
+#include <exercise/PrintSurface.h>
 
 #include <cstdint>
 #include <deque>
@@ -155,7 +155,8 @@ private:
     [[nodiscard]] double edgeAfter(const Run& run, std::size_t characters) const;
     void useFont(const Font& font);
     void place(std::u16string_view text);
-    [[nodiscard]] std::uint32_t keep(std::u16string_view text);
+    // The number of this text among the kept ones, kept now if it is new: each text once.
+    [[nodiscard]] std::uint32_t intern(std::u16string_view text);
     [[nodiscard]] double advanceOf(std::uint32_t number, std::uint16_t font);
     [[nodiscard]] Run placed(std::uint32_t number, double left, std::int64_t top);
 

@@ -1,4 +1,4 @@
-#include "Windows1251.h"
+#include <form/Windows1251.h>
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,6 @@
-#include "Zoom.h"
+#include <form/Zoom.h>
+
+#include <form/OneLineText.h>
 
 #include <algorithm>
 #include <charconv>
@@ -7,6 +9,14 @@
 
 namespace form::zoom {
 namespace {
+
+// Enough to recognise what is there: a step has three digits, a foreign value may be anything.
+constexpr std::size_t shownCharacters = 20;
+
+std::string fallbackNote()
+{
+    return "; окно открыто в масштабе " + std::to_string(normal) + " %";
+}
 
 std::u16string widened(const std::string& ascii)
 {
@@ -87,14 +97,45 @@ std::u16string refusalText(int percent, Refusal refusal)
 {
     std::u16string text = announcement(percent);
     switch (refusal) {
-    case Refusal::largest:
+    case Refusal::Largest:
         return text + u", это наибольший";
-    case Refusal::smallest:
+    case Refusal::Smallest:
         return text + u", это наименьший";
-    case Refusal::doesNotFit:
+    case Refusal::DoesNotFit:
         return text + u": крупнее окно не поместится на экране";
     }
     return text;
+}
+
+std::string keptNotText(std::string_view where, std::string_view what)
+{
+    return "в " + std::string(where) + " не масштаб, а " + std::string(what) +
+           ", не строка цифр (масштаб бывает " + stepList() + " %)" + fallbackNote();
+}
+
+std::string keptNotAStep(std::string_view where, std::string_view found)
+{
+    return "в " + std::string(where) + " не масштаб, а «" + oneLineText(found, shownCharacters) +
+           "» (масштаб бывает " + stepList() + " %)" + fallbackNote();
+}
+
+std::string keptUnreadable(std::string_view where, std::string_view reason)
+{
+    return "сохранённый масштаб не прочитать из " + std::string(where) + ": " +
+           std::string(reason) + fallbackNote();
+}
+
+std::string notKept(int percent, std::string_view where, std::string_view reason)
+{
+    return "масштаб " + std::to_string(percent) + " % не сохранить в " + std::string(where) + ": " +
+           std::string(reason);
+}
+
+std::string openedSmaller(int wanted, int opened)
+{
+    return "в масштабе " + std::to_string(wanted) +
+           " % окно не поместится на экране, оно открыто в масштабе " + std::to_string(opened) +
+           " %";
 }
 
 int scaled(int pixels, int percent)

@@ -51,12 +51,28 @@ template <typename Fits>
 
 // What a screen reader is told of a zoom key: the new zoom, or why it stayed.
 enum class Refusal {
-    largest,      // no step above
-    smallest,     // no step below
-    doesNotFit,   // the next step up would not fit the screen's work area
+    Largest,    // no step above
+    Smallest,   // no step below
+    DoesNotFit, // the next step up would not fit the screen's work area
+    // The names the drawn Qt window still spells, for as long as it is there.
+    largest = Largest,
+    smallest = Smallest,
+    doesNotFit = DoesNotFit,
 };
 [[nodiscard]] std::u16string announcement(int percent);
 [[nodiscard]] std::u16string refusalText(int percent, Refusal refusal);
+
+// What start-up says, in one line for standard error, of a zoom kept where it cannot be used;
+// the window opens at 100 % all the same. `where` names the file or the registry value; `found`
+// is the kept text as read, shown safely (see OneLineText.h) whatever it holds.
+[[nodiscard]] std::string keptNotAStep(std::string_view where, std::string_view found);
+// `what` says what was found in place of text: "значение типа 4".
+[[nodiscard]] std::string keptNotText(std::string_view where, std::string_view what);
+[[nodiscard]] std::string keptUnreadable(std::string_view where, std::string_view reason);
+// Said once, when a chosen zoom could not be kept for the next start.
+[[nodiscard]] std::string notKept(int percent, std::string_view where, std::string_view reason);
+// A zoom asked for on the command line that the screen cannot hold.
+[[nodiscard]] std::string openedSmaller(int wanted, int opened);
 
 // Scales a length of the stored description, in pixels at 100 %, to the zoom.
 [[nodiscard]] int scaled(int pixels, int percent);

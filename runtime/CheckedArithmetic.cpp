@@ -1,6 +1,6 @@
-#include "CheckedArithmetic.h"
+#include <runtime/CheckedArithmetic.h>
 
-#include "RuntimeError.h"
+#include <runtime/RuntimeError.h>
 
 #include <cmath>
 #include <limits>

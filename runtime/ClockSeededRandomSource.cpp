@@ -1,4 +1,4 @@
-#include "ClockSeededRandomSource.h"
+#include <runtime/ClockSeededRandomSource.h>
 
 #include <chrono>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RandomSource.h"
+#include <runtime/RandomSource.h>
 
 #include <cstdint>
 #include <functional>

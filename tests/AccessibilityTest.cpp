@@ -1,16 +1,17 @@
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
-#include "FormWindow.h"
 #include "RecordingSurface.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
+#include <window/widgets/FormWindow.h>
 
-#include "ErrorReport.h"
-#include "WindowButton.h"
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,6 +23,7 @@ using testing_support::clickButton;
 using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
+using testing_support::screenWindow;
 
 namespace {
 
@@ -130,6 +132,20 @@ const QString mixedElementsWords = QStringLiteral(
     "Сумма всех элементов = 159. Сумма четных элементов = 96. "
     "Произведение всех элементов = 1.569209E+14. Произведение нечетных элементов = 2027025.");
 
+// Every object under `root`, depth first, in the order a screen reader's review meets them.
+std::vector<QAccessibleInterface*> descendantsOf(QAccessibleInterface* root)
+{
+    std::vector<QAccessibleInterface*> found;
+    for (int index = 0; index < root->childCount(); ++index) {
+        if (QAccessibleInterface* child = root->child(index)) {
+            found.push_back(child);
+            const std::vector<QAccessibleInterface*> below = descendantsOf(child);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // The window as screen readers take it, through the accessible interfaces a platform bridge
@@ -144,12 +160,12 @@ private:
         return testing_support::showExerciseWindow(*m_random);
     }
 
-    static QObject* printedText(QWindow& window)
+    static QObject* printedText(QWidget& window)
     {
         return window.findChild<QObject*>(QStringLiteral("printedText"));
     }
 
-    static QAccessibleTextInterface* textOf(QWindow& window)
+    static QAccessibleTextInterface* textOf(QWidget& window)
     {
         QAccessibleInterface* text = QAccessible::queryAccessibleInterface(printedText(window));
         return text != nullptr ? text->textInterface() : nullptr;
@@ -204,7 +220,7 @@ private slots:
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("МАССИВ"));
         QCOMPARE(button->parent(), frame);
-        QCOMPARE(button->window(), window.get());
+        QCOMPARE(button->window(), screenWindow(*window));
         QVERIFY(button->state().focusable && button->state().focused);
         QCOMPARE(frame->focusChild(), button);
         QCOMPARE(button->rect(), QRect(window->mapToGlobal(command1(*window)->geometry().topLeft()),
@@ -213,7 +229,7 @@ private slots:
         // What Qt's bridge asks for from the application down: the window, as its one window.
         QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
         QCOMPARE(frame->parent(), application);
-        QCOMPARE(window->accessibleRoot(), frame);
+        QCOMPARE(screenWindow(*window)->accessibleRoot(), frame);
         QCOMPARE(frame->indexOfChild(text), 0);
         QCOMPARE(frame->indexOfChild(button), 1);
         QCOMPARE(frame->indexOfChild(announcement), 2);
@@ -437,7 +453,7 @@ private slots:
         QCOMPARE(insertions.size(), 1U);
         QCOMPARE(insertions[0].text, QStringLiteral(" 1 2 3"));
         QCOMPARE(announcements, QStringList(QStringLiteral("Элементы массива: 1, 2, 3.")));
-        window::MessageWindow* report = window->errorReport();
+        window::ErrorReport* report = window->errorReport();
         QVERIFY(report);
         report->closeButton()->click();
     }
@@ -461,20 +477,13 @@ private slots:
         QVERIFY(button->state().focused);
     }
 
-    // Nothing is told before the window is on screen and idle (telling brings up the bridge to
-    // screen readers, which start-up need not wait for); then that it is shown, and where the
-    // focus is.
-    void theWindowIsHeardOnceItHasSettledIn()
+    // Screen readers hear that the window is shown, and where the focus is.
+    void theWindowIsHeardAsItIsShown()
     {
         const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {}}};
         window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
-        const auto about = [&window](const QObject* object) {
-            return std::count_if(heard.begin(), heard.end(),
-                                 [object](const auto& event) { return event.first == object; });
-        };
         window.show();
-        window.requestActivate();
-        QCOMPARE(about(&window), 0);
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         WAIT_VERIFY(std::find(heard.begin(), heard.end(),
                               std::pair<const QObject*, QAccessible::Event>(
@@ -487,10 +496,10 @@ private slots:
     void theFocusIsToldWhenTheWindowIsActivated()
     {
         const auto window = makeWindow({});
-        QWindow other;
+        QWidget other;
         other.resize(100, 100);
         other.show();
-        other.requestActivate();
+        other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(command1(*window));
         QVERIFY(!button->state().focused);
@@ -498,7 +507,7 @@ private slots:
         focused.clear();
         activatedAs.clear();
 
-        window->requestActivate();
+        window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QCOMPARE(focused, std::vector<const QObject*>({command1(*window)}));
         // Once: a screen reader told twice would say the window twice.
@@ -516,31 +525,42 @@ private slots:
         values.push_back(5000.0F);
         const auto window = makeWindow(values);
         clickButton(*window, *command1(*window));
-        window::MessageWindow* report = window->errorReport();
+        window::ErrorReport* report = window->errorReport();
         QVERIFY(report);
-        WAIT_COMPARE(QGuiApplication::focusWindow(), static_cast<QWindow*>(report));
+        WAIT_COMPARE(QGuiApplication::focusWindow(), report->windowHandle());
 
         QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(report);
         QVERIFY(alert);
         QCOMPARE(alert->role(), QAccessible::AlertMessage);
-        QCOMPARE(alert->text(QAccessible::Name), window->title());
-        QVERIFY(alert->state().active && alert->state().modal);
+        QCOMPARE(alert->text(QAccessible::Name), window->windowTitle());
+        QVERIFY(alert->state().active);
+        QVERIFY(report->isModal());
         QCOMPARE(alert->parent(), QAccessible::queryAccessibleInterface(qApp));
-        QCOMPARE(alert->childCount(), 3);
-        QCOMPARE(alert->child(0)->role(), QAccessible::StaticText);
-        QCOMPARE(alert->child(0)->text(QAccessible::Name),
-                 QStringLiteral("Ошибка выполнения 2: Переполнение"));
-        QCOMPARE(alert->child(1)->text(QAccessible::Name),
-                 QStringLiteral("Программа будет закрыта."));
-        QCOMPARE(alert->child(0)->parent(), alert);
-        QCOMPARE(alert->indexOfChild(alert->child(1)), 1);
-        QAccessibleInterface* close = alert->child(2);
-        QCOMPARE(close->role(), QAccessible::Button);
+        // Its texts in reading order, then its button, wherever Qt's message box puts them
+        // among its children.
+        QStringList texts;
+        QAccessibleInterface* close = nullptr;
+        for (QAccessibleInterface* part : descendantsOf(alert)) {
+            QVERIFY(part->parent() != nullptr);
+            if (part->role() == QAccessible::StaticText &&
+                !part->text(QAccessible::Name).isEmpty()) {
+                QVERIFY2(close == nullptr, "a text after the button");
+                texts.append(part->text(QAccessible::Name));
+            } else if (part->role() == QAccessible::Button) {
+                QVERIFY2(close == nullptr, "more than one button");
+                close = part;
+            }
+        }
+        QCOMPARE(texts, QStringList({QStringLiteral("Ошибка выполнения 2: Переполнение"),
+                                     QStringLiteral("Программа будет закрыта.")}));
+        QVERIFY(close);
+        QCOMPARE(close->object(), report->closeButton());
         QCOMPARE(close->text(QAccessible::Name), QStringLiteral("Закрыть"));
         QVERIFY(close->state().focused);
         QCOMPARE(alert->focusChild(), close);
         QVERIFY(focused.back() == report->closeButton());
-        // Shown, then active: a screen reader reads an alert out as its window is activated.
+        // Shown, then active, and its button focused: a screen reader reads an alert out as the
+        // focus comes into it.
         const auto heardOf = [report](QAccessible::Event type) {
             return std::find(heard.begin(), heard.end(),
                              std::pair<const QObject*, QAccessible::Event>(report, type)) !=
@@ -549,12 +569,11 @@ private slots:
         QVERIFY(heardOf(QAccessible::ObjectShow));
         QVERIFY(std::find(activatedAs.begin(), activatedAs.end(),
                           std::pair<const QObject*, QAccessible::Role>(
-                              report, QAccessible::Window)) != activatedAs.end());
-        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+                              report, QAccessible::AlertMessage)) != activatedAs.end());
         // The form window behind it has lost the focus, to the report.
         QVERIFY(!QAccessible::queryAccessibleInterface(command1(*window))->state().focused);
 
-        QSignalSpy finished(report, &window::MessageWindow::finished);
+        QSignalSpy finished(report, &QDialog::finished);
         close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         WAIT_COMPARE(finished.count(), 1);
     }

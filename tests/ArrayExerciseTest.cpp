@@ -1,7 +1,7 @@
-#include "exercise/ArrayExercise.h"
 #include "RecordingSurface.h"
 #include "TableRow.h"
-#include "runtime/RuntimeError.h"
+#include <exercise/ArrayExercise.h>
+#include <runtime/RuntimeError.h>
 
 #include <gtest/gtest.h>
 

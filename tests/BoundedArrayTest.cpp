@@ -1,4 +1,4 @@
-#include "runtime/BoundedArray.h"
+#include <runtime/BoundedArray.h>
 
 #include <gtest/gtest.h>
 

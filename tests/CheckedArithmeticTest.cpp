@@ -1,6 +1,6 @@
-#include "runtime/CheckedArithmetic.h"
 #include "TableRow.h"
-#include "runtime/RuntimeError.h"
+#include <runtime/CheckedArithmetic.h>
+#include <runtime/RuntimeError.h>
 
 #include <gtest/gtest.h>
 

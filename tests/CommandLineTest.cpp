@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include <form/CommandLine.h>
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 
 namespace {
 
-using window::CommandLineAction;
-using window::readCommandLine;
+using form::CommandLineAction;
+using form::readCommandLine;
 
 // argv as the system hands it to main: the program's name first, a null pointer last.
-window::CommandLineReply readArguments(std::vector<const char*> arguments)
+form::CommandLineReply readArguments(std::vector<const char*> arguments)
 {
     arguments.insert(arguments.begin(), "/usr/bin/array-elements");
     const int argc = static_cast<int>(arguments.size());
@@ -23,29 +23,29 @@ window::CommandLineReply readArguments(std::vector<const char*> arguments)
 
 TEST(CommandLine, opensTheWindowWithoutArguments)
 {
-    const window::CommandLineReply reply = readArguments({});
-    EXPECT_EQ(reply.action, CommandLineAction::openWindow);
+    const form::CommandLineReply reply = readArguments({});
+    EXPECT_EQ(reply.action, CommandLineAction::OpenWindow);
     EXPECT_EQ(reply.text, "");
 }
 
 TEST(CommandLine, opensTheWindowWhenStartedWithAnEmptyArgv)
 {
     const char* const argv[] = {nullptr};
-    EXPECT_EQ(readCommandLine(0, argv).action, CommandLineAction::openWindow);
+    EXPECT_EQ(readCommandLine(0, argv).action, CommandLineAction::OpenWindow);
 }
 
 TEST(CommandLine, versionIsOneLineWithTheProjectVersion)
 {
-    const window::CommandLineReply reply = readArguments({"--version"});
-    EXPECT_EQ(reply.action, CommandLineAction::answer);
+    const form::CommandLineReply reply = readArguments({"--version"});
+    EXPECT_EQ(reply.action, CommandLineAction::Answer);
     EXPECT_EQ(reply.text, "array-elements " EXPECTED_VERSION "\n");
     EXPECT_EQ(reply.exitStatus, 0);
 }
 
 TEST(CommandLine, helpShowsUsageAndBothOptionsAndEndsWithANewline)
 {
-    const window::CommandLineReply reply = readArguments({"--help"});
-    EXPECT_EQ(reply.action, CommandLineAction::answer);
+    const form::CommandLineReply reply = readArguments({"--help"});
+    EXPECT_EQ(reply.action, CommandLineAction::Answer);
     EXPECT_EQ(reply.exitStatus, 0);
     EXPECT_EQ(reply.text.rfind(
                   "Использование: array-elements [--help | --version | --zoom МАСШТАБ]\n", 0),
@@ -53,10 +53,36 @@ TEST(CommandLine, helpShowsUsageAndBothOptionsAndEndsWithANewline)
         << reply.text;
     EXPECT_NE(reply.text.find("  --help "), std::string::npos);
     EXPECT_NE(reply.text.find("  --version "), std::string::npos);
-    EXPECT_NE(reply.text.find("  --zoom МАСШТАБ\n"), std::string::npos);
+    EXPECT_NE(reply.text.find("  --zoom МАСШТАБ, --zoom=МАСШТАБ\n"), std::string::npos);
     EXPECT_NE(reply.text.find("100, 125, 150, 200, 250, 300, 400"), std::string::npos);
     ASSERT_FALSE(reply.text.empty());
     EXPECT_EQ(reply.text.back(), '\n');
+}
+
+// Windows has no manual page and no Qt platform to choose: its help ends with the exit statuses.
+TEST(CommandLine, helpEndsAsTheLayerAsks)
+{
+    const form::CommandLineReply onLinux = readArguments({"--help"});
+    EXPECT_NE(onLinux.text.find("\nПодробнее: man array-elements\n"), std::string::npos);
+    const form::CommandLineReply windows =
+        form::readCommandLine({"--help"}, form::windowsHelpEnding);
+    EXPECT_EQ(windows.text.find("man "), std::string::npos);
+    EXPECT_EQ(windows.text.find("QT_QPA_PLATFORM"), std::string::npos);
+    EXPECT_TRUE(windows.text.ends_with("  64  неверный аргумент командной строки\n"))
+        << windows.text;
+}
+
+// The same rule for the arguments as main gets them on Linux and as Windows hands them over.
+TEST(CommandLine, readsArgumentsWithoutTheProgramNameAlike)
+{
+    const form::CommandLineReply zoomed =
+        form::readCommandLine({"--zoom=200"}, form::windowsHelpEnding);
+    EXPECT_EQ(zoomed.action, CommandLineAction::OpenWindow);
+    EXPECT_EQ(zoomed.zoom, 200);
+    const form::CommandLineReply refused =
+        form::readCommandLine({"/verbose"}, form::windowsHelpEnding);
+    EXPECT_EQ(refused.text, readArguments({"/verbose"}).text);
+    EXPECT_EQ(refused.exitStatus, 64);
 }
 
 TEST(CommandLine, helpListsTheStatusThatARefusalExitsWith)
@@ -83,8 +109,8 @@ class ZoomArgument : public testing::TestWithParam<ZoomCase> {};
 
 TEST_P(ZoomArgument, opensTheWindowAtThatZoom)
 {
-    const window::CommandLineReply reply = readArguments(GetParam().arguments);
-    EXPECT_EQ(reply.action, CommandLineAction::openWindow);
+    const form::CommandLineReply reply = readArguments(GetParam().arguments);
+    EXPECT_EQ(reply.action, CommandLineAction::OpenWindow);
     EXPECT_EQ(reply.text, "");
     EXPECT_EQ(reply.zoom, GetParam().zoom);
 }
@@ -93,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ZoomArgument,
                          testing::Values(ZoomCase{"smallest", {"--zoom", "100"}, 100},
                                          ZoomCase{"aStepBetween", {"--zoom", "150"}, 150},
                                          ZoomCase{"withAPercentSign", {"--zoom", "250%"}, 250},
+                                         ZoomCase{"joinedByAnEqualsSign", {"--zoom=150"}, 150},
+                                         ZoomCase{"joinedWithAPercentSign", {"--zoom=300%"}, 300},
                                          ZoomCase{"largest", {"--zoom", "400"}, 400}),
                          [](const testing::TestParamInfo<ZoomCase>& row) {
                              return std::string(row.param.name);
@@ -138,8 +166,8 @@ class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, namesTheArgumentInOneLineAndExitsWithTheUsageStatus)
 {
-    const window::CommandLineReply reply = readArguments(GetParam().arguments);
-    EXPECT_EQ(reply.action, CommandLineAction::refuse);
+    const form::CommandLineReply reply = readArguments(GetParam().arguments);
+    EXPECT_EQ(reply.action, CommandLineAction::Refuse);
     EXPECT_EQ(reply.text, GetParam().line);
     EXPECT_EQ(std::count(reply.text.begin(), reply.text.end(), '\n'), 1);
     EXPECT_EQ(reply.exitStatus, 64);
@@ -177,7 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"zoomWithASpace", {"--zoom", "150 %"}, notAStep("150 %")},
         RefusalCase{"zoomEmpty", {"--zoom", ""}, notAStep("")},
         RefusalCase{"zoomTakesNoOptionForItsStep", {"--zoom", "--help"}, notAStep("--help")},
-        RefusalCase{"zoomWithAnEqualsSign", {"--zoom=150"}, unknown("--zoom=150")},
+        RefusalCase{"zoomJoinedToNothing", {"--zoom="}, notAStep("")},
+        RefusalCase{"zoomJoinedBetweenSteps", {"--zoom=175"}, notAStep("175")},
+        RefusalCase{"zoomJoinedThenAStep", {"--zoom=150", "200"}, extra("200")},
+        RefusalCase{"zoomJoinedTwice", {"--zoom=150", "--zoom=200"}, extra("--zoom=200")},
+        RefusalCase{"zoomSpelledOnAndJoined", {"--zoom", "150", "--zoom=200"}, extra("--zoom=200")},
+        RefusalCase{"helpThenZoomJoined", {"--help", "--zoom=150"}, extra("--zoom=150")},
+        RefusalCase{"zoomWithoutItsEqualsSign", {"--zoom150"}, unknown("--zoom150")},
         RefusalCase{"zoomTwice", {"--zoom", "150", "--zoom", "200"}, extra("--zoom")},
         RefusalCase{"zoomThenHelp", {"--zoom", "150", "--help"}, extra("--help")},
         RefusalCase{"helpThenZoom", {"--help", "--zoom", "150"}, extra("--zoom")},

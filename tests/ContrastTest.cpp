@@ -1,9 +1,9 @@
 #include "ColorContrast.h"
 #include "RecordingSurface.h"
-#include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
+#include <window/widgets/WindowDefaults.h>
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "FormWindow.h"
-#include "WindowButton.h"
-#include "exercise/ArrayExercise.h"
-#include "form/FormDescription.h"
-#include "form/StoredDescription.h"
-#include "runtime/RandomSource.h"
+#include <window/widgets/FormButton.h>
+#include <window/widgets/FormWindow.h>
 
-#include <QGuiApplication>
+#include <exercise/ArrayExercise.h>
+#include <form/FormDescription.h>
+#include <form/StoredDescription.h>
+#include <runtime/RandomSource.h>
+
+#include <QBackingStore>
+#include <QImage>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -26,23 +29,42 @@ inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSou
     auto window = std::make_unique<window::FormWindow>(
         form::parseFormDescription(form::storedDescription()), handlers);
     window->show();
-    window->requestActivate();
+    window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get())) {
         qWarning("the window did not become active");
     }
     return window;
 }
 
-// The window's button, found as a person names it in the description.
-inline window::WindowButton* command1(QWindow& window)
+// The window system's window of a widget's window, where a user's input arrives: Qt hands it on
+// to the widget under the mouse or with the focus, as it does a real one.
+inline QWindow* screenWindow(QWidget& widget)
 {
-    return window.findChild<window::WindowButton*>(QStringLiteral("Command1"));
+    return widget.window()->windowHandle();
+}
+
+// The window's button, found as a person names it in the description.
+inline window::FormButton* command1(QWidget& window)
+{
+    return window.findChild<window::FormButton*>(QStringLiteral("Command1"));
 }
 
 // A click of the left mouse button in the middle of `button`.
-inline void clickButton(window::DrawnWindow& window, const window::WindowButton& button)
+inline void clickButton(QWidget& window, const window::FormButton& button)
 {
-    QTest::mouseClick(&window, Qt::LeftButton, {}, button.geometry().center());
+    QTest::mouseClick(screenWindow(window), Qt::LeftButton, {}, button.geometry().center());
+}
+
+// The window's pixels as last drawn, at its device pixel ratio: what it shows. Only where the
+// backing store keeps an image between drawings (X11, Qt's offscreen platform).
+inline QImage shownImage(QWidget& window)
+{
+    QBackingStore* store = window.backingStore();
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) {
+        return {};
+    }
+    return *static_cast<QImage*>(device);
 }
 
 } // namespace testing_support

@@ -1,14 +1,15 @@
-#include "FaceChoice.h"
 #include "FaceRows.h"
-#include "FormWindow.h"
-#include "PrintArea.h"
-#include "StartUp.h"
-#include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
 #include "form/StoredDescription.h"
 #include "runtime/RandomSource.h"
+#include <window/startup/FaceChoice.h>
+#include <window/startup/StartUp.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/WindowDefaults.h>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QTest>
@@ -96,7 +97,7 @@ private slots:
         QString used;
         QString printedIn;
         QTimer::singleShot(0, [&used, &printedIn] {
-            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<window::FormWindow*>(window)) {
                     used = QFontInfo(form->font()).family();
                     printedIn = form->printArea().face();

@@ -1,7 +1,7 @@
-#include "form/FormDescription.h"
-#include "form/ClickHandlers.h"
-#include "form/StoredDescription.h"
-#include "form/Windows1251.h"
+#include <form/ClickHandlers.h>
+#include <form/FormDescription.h>
+#include <form/StoredDescription.h>
+#include <form/Windows1251.h>
 
 #include "TableRow.h"
 
@@ -44,6 +44,22 @@ TEST(FormDescription, theStoredDescriptionBuildsTheWindowAndItsButton)
     EXPECT_EQ(button.style, form::ButtonStyle::Graphical);
     EXPECT_EQ(button.tabIndex, 0);
     EXPECT_EQ(button.clickHandler, "RunArrayExercise");
+}
+
+// The build reads the same numbers from the description for the web page's box, before the
+// program runs: they must be the program's own.
+TEST(FormDescription, theBuildReadsTheSameSizeAndPlacesAsTheProgram)
+{
+    const form::FormDescription description =
+        form::parseFormDescription(form::storedDescription());
+    EXPECT_EQ(form::twipsToPixels(description.window.clientWidth), BUILD_CLIENT_WIDTH);
+    EXPECT_EQ(form::twipsToPixels(description.window.clientHeight), BUILD_CLIENT_HEIGHT);
+    ASSERT_FALSE(description.buttons.empty());
+    const form::ButtonDescription& button = description.buttons.front();
+    EXPECT_EQ(form::twipsToPixels(button.left), BUILD_BUTTON_LEFT);
+    EXPECT_EQ(form::twipsToPixels(button.top), BUILD_BUTTON_TOP);
+    EXPECT_EQ(form::twipsToPixels(button.width), BUILD_BUTTON_WIDTH);
+    EXPECT_EQ(form::twipsToPixels(button.height), BUILD_BUTTON_HEIGHT);
 }
 
 TEST(Windows1251, decodesTheWholeCyrillicAlphabet)

@@ -1,22 +1,25 @@
-#include "FormWindow.h"
-#include "ErrorReport.h"
 #include "EventWaits.h"
 #include "ExerciseWindow.h"
-#include "QtConversions.h"
 #include "RecordingSurface.h"
-#include "StartUp.h"
-#include "WindowButton.h"
-#include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
 #include "form/ExitStatus.h"
 #include "form/FormDescription.h"
 #include "form/PrintedText.h"
 #include "form/StoredDescription.h"
 #include "runtime/RuntimeError.h"
+#include <window/startup/StartUp.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/QtConversions.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
 #include <QSignalSpy>
@@ -33,6 +36,7 @@ using testing_support::clickButton;
 using testing_support::command1;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
+using testing_support::screenWindow;
 
 namespace {
 
@@ -59,10 +63,11 @@ struct ColorSpan {
 // pixel ratio; coordinates are logical ones, from the part's top left.
 class Screenshot {
 public:
-    explicit Screenshot(window::DrawnWindow& window, const QRect& logical = {})
+    explicit Screenshot(QWidget& window, const QRect& logical = {})
         : m_ratio(window.devicePixelRatio())
     {
-        const QImage shown = window.image().convertToFormat(QImage::Format_RGB32);
+        const QImage shown =
+            testing_support::shownImage(window).convertToFormat(QImage::Format_RGB32);
         // A copy of its own: the window goes on drawing into the pixels it shares.
         m_image = logical.isNull() ? shown.copy() : shown.copy(deviceRect(logical));
     }
@@ -118,29 +123,49 @@ private:
 };
 
 // The part of the window a button stands on.
-Screenshot buttonShot(window::DrawnWindow& window, const window::WindowButton& button)
+Screenshot buttonShot(QWidget& window, const window::FormButton& button)
 {
     return Screenshot(window, button.geometry());
 }
 
-// Counts a window's drawings, and those that put some of `watched` (a button) on screen: what a
-// person sees change there.
+// Counts the paintings of a window's print area, and those of its button: what a person sees
+// change there.
 class DrawingCounter final : public QObject {
 public:
-    explicit DrawingCounter(window::DrawnWindow& window, const QRect& watched = {})
+    explicit DrawingCounter(QWidget& window)
+        : m_printArea(window.findChild<QWidget*>(QStringLiteral("printedText")))
+        , m_button(command1(window))
     {
-        connect(&window, &window::DrawnWindow::drawn, this, [this, watched](const QRegion& region) {
-            ++count;
-            last = region;
-            if (region.intersects(watched)) {
-                ++ofWatched;
-            }
-        });
+        m_printArea->installEventFilter(this);
+        if (m_button != nullptr) {
+            m_button->installEventFilter(this);
+        }
     }
 
     int count = 0;
     int ofWatched = 0;
+    // In the window's coordinates, which are the print area's.
     QRegion last;
+    QRegion all;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (watched == m_printArea) {
+                ++count;
+                last = static_cast<QPaintEvent*>(event)->region();
+                all += last;
+            } else if (watched == m_button) {
+                ++ofWatched;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_printArea;
+    QWidget* m_button;
 };
 
 // Lets the event loop turn until what waits on it has run: a button's change of face shows a
@@ -153,11 +178,11 @@ void runWaitingEvents()
 }
 
 // Another window of the program takes the focus, as when the user clicks it.
-bool moveTheFocusTo(QWindow& other)
+bool moveTheFocusTo(QWidget& other)
 {
     other.resize(100, 100);
     other.show();
-    other.requestActivate();
+    other.activateWindow();
     return QTest::qWaitForWindowActive(&other);
 }
 
@@ -246,11 +271,11 @@ private slots:
         const QSize clientSize(form::twipsToPixels(described.clientWidth),
                                form::twipsToPixels(described.clientHeight));
         QCOMPARE(window->size(), clientSize);
-        QCOMPARE(window->title(), QStringLiteral("Работа с элементами массива"));
-        window::WindowButton* button = command1(*window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Работа с элементами массива"));
+        window::FormButton* button = command1(*window);
         QVERIFY(button);
         QCOMPARE(button->geometry(), QRect(416, 304, 121, 33));
-        QCOMPARE(button->caption(), QStringLiteral("МАССИВ"));
+        QCOMPARE(button->text(), QStringLiteral("МАССИВ"));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("МАССИВ"));
@@ -272,12 +297,12 @@ private slots:
     {
         QFETCH(bool, tabbed);
         const auto window = makeWindow({});
-        window::WindowButton* button = command1(*window);
+        window::FormButton* button = command1(*window);
         if (tabbed) {
-            QTest::keyClick(window.get(), Qt::Key_Tab);
+            QTest::keyClick(screenWindow(*window), Qt::Key_Tab);
         }
-        QCOMPARE(QGuiApplication::focusWindow(), window.get());
-        QCOMPARE(window->focusButton(), button);
+        QCOMPARE(QGuiApplication::focusWindow(), screenWindow(*window));
+        QCOMPARE(QApplication::focusWidget(), button);
         QVERIFY(button->hasFocus());
         runWaitingEvents();
         const Screenshot shot = buttonShot(*window, *button);
@@ -296,18 +321,18 @@ private slots:
     {
         QFETCH(bool, tabbed);
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        window::WindowButton* button = command1(*window);
+        window::FormButton* button = command1(*window);
         if (tabbed) {
-            QTest::keyClick(window.get(), Qt::Key_Tab);
+            QTest::keyClick(screenWindow(*window), Qt::Key_Tab);
         }
         runWaitingEvents();
-        DrawingCounter drawings(*window, button->geometry());
+        DrawingCounter drawings(*window);
 
         const QPoint inside = button->geometry().center();
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+        QTest::mousePress(screenWindow(*window), Qt::LeftButton, {}, inside);
         WAIT_VERIFY(button->isDown() && drawings.ofWatched > 0);
         const Screenshot pressed = buttonShot(*window, *button);
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(screenWindow(*window), Qt::LeftButton, {}, inside);
         const QRgb pressedFace = pressed.pixel(8, 16);
         QVERIFY(qRed(pressedFace) < 255 && qBlue(pressedFace) < 192);
         QCOMPARE(pressed.pixel(8, 16), pressed.pixel(112, 10));
@@ -320,7 +345,7 @@ private slots:
         // Risen again in the drawing of the text the click printed, before the click returns.
         QCOMPARE(buttonShot(*window, *button).pixel(8, 16), paleYellow);
 
-        QWindow other;
+        QWidget other;
         QVERIFY(moveTheFocusTo(other));
         QVERIFY(!button->hasFocus());
         WAIT_VERIFY(drawings.ofWatched > 1);
@@ -339,9 +364,9 @@ private slots:
         std::vector<float> values = onePress;
         values.insert(values.end(), onePress.begin(), onePress.end());
         const auto window = makeWindow(values);
-        window::WindowButton* button = command1(*window);
+        window::FormButton* button = command1(*window);
         runWaitingEvents();
-        DrawingCounter drawings(*window, button->geometry());
+        DrawingCounter drawings(*window);
 
         clickButton(*window, *button);
         // The printed text is drawn before the click returns.
@@ -351,11 +376,11 @@ private slots:
         QCOMPARE(drawings.ofWatched, 0);
 
         const QPoint inside = button->geometry().center();
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
+        QTest::mousePress(screenWindow(*window), Qt::LeftButton, {}, inside);
         WAIT_COMPARE(drawings.ofWatched, 1);
         QVERIFY(button->isDown());
         const int beforeRelease = drawings.count;
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(screenWindow(*window), Qt::LeftButton, {}, inside);
         QCOMPARE(drawings.ofWatched, 2);
         QVERIFY(!button->isDown());
         QCOMPARE(m_random->reseeds, 2);
@@ -380,8 +405,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         runWaitingEvents();
-        window::WindowButton* button = command1(window);
-        DrawingCounter drawings(window, button->geometry());
+        window::FormButton* button = command1(window);
+        DrawingCounter drawings(window);
 
         button->click();
         QVERIFY(drawings.count > 0);
@@ -408,33 +433,33 @@ private slots:
         QFETCH(int, gesture);
         QFETCH(int, runs);
         const auto window = makeWindow(randomValuesFor(mixedElements));
-        window::WindowButton* button = command1(*window);
-        QSignalSpy released(button, &window::WindowButton::released);
+        window::FormButton* button = command1(*window);
+        QSignalSpy released(button, &QAbstractButton::released);
         const QPoint inside = button->geometry().center();
         const QPoint outside(10, 10);
-        QWindow other;
+        QWidget other;
         switch (static_cast<Gesture>(gesture)) {
         case Gesture::DraggedOff:
-            QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
-            QTest::mouseMove(window.get(), outside);
-            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, outside);
+            QTest::mousePress(screenWindow(*window), Qt::LeftButton, {}, inside);
+            QTest::mouseMove(screenWindow(*window), outside);
+            QTest::mouseRelease(screenWindow(*window), Qt::LeftButton, {}, outside);
             break;
         case Gesture::DraggedOffAndBack:
-            QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
-            QTest::mouseMove(window.get(), outside);
-            QTest::mouseMove(window.get(), inside);
-            QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
+            QTest::mousePress(screenWindow(*window), Qt::LeftButton, {}, inside);
+            QTest::mouseMove(screenWindow(*window), outside);
+            QTest::mouseMove(screenWindow(*window), inside);
+            QTest::mouseRelease(screenWindow(*window), Qt::LeftButton, {}, inside);
             break;
         case Gesture::SpaceCancelled:
-            QTest::keyPress(window.get(), Qt::Key_Space);
-            QTest::keyClick(window.get(), Qt::Key_Escape);
-            QTest::keyRelease(window.get(), Qt::Key_Space);
+            QTest::keyPress(screenWindow(*window), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*window), Qt::Key_Escape);
+            QTest::keyRelease(screenWindow(*window), Qt::Key_Space);
             break;
         case Gesture::SpaceFocusLost:
-            QTest::keyPress(window.get(), Qt::Key_Space);
+            QTest::keyPress(screenWindow(*window), Qt::Key_Space);
             QVERIFY(moveTheFocusTo(other));
             // Should the release still reach the window, it must not click.
-            QTest::keyRelease(window.get(), Qt::Key_Space);
+            QTest::keyRelease(screenWindow(*window), Qt::Key_Space);
             break;
         }
         runWaitingEvents();
@@ -450,10 +475,10 @@ private slots:
     {
         const auto window = makeWindow(randomValuesFor(mixedElements));
         const QPoint inside = command1(*window)->geometry().center();
-        QTest::mousePress(window.get(), Qt::LeftButton, {}, inside);
-        QTest::mouseClick(window.get(), Qt::RightButton, {}, inside);
+        QTest::mousePress(screenWindow(*window), Qt::LeftButton, {}, inside);
+        QTest::mouseClick(screenWindow(*window), Qt::RightButton, {}, inside);
         QCOMPARE(m_random->reseeds, 0);
-        QTest::mouseRelease(window.get(), Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(screenWindow(*window), Qt::LeftButton, {}, inside);
         QCOMPARE(m_random->reseeds, 1);
         QVERIFY(!command1(*window)->isDown());
     }
@@ -535,7 +560,7 @@ private slots:
         for (const form::PrintedText::Run& run : surface.runs()) {
             QCOMPARE(run.bounds.top, 0.0);
         }
-        window->redraw();
+        window->findChild<QWidget*>(QStringLiteral("printedText"))->repaint();
         const Screenshot shot(*window);
         QVERIFY(shot.find(red, 0, 20).right >= window->width() - 20);
         QCOMPARE(shot.find(red, 25, 300).count, 0);
@@ -580,25 +605,26 @@ private slots:
         window->resize(300, 100);
         window->resize(800, 600);
         const QRect resized(0, 0, 800, 600);
-        WAIT_VERIFY(window->size() == resized.size() && covers(drawings.last, resized));
+        WAIT_VERIFY(window->size() == resized.size() &&
+                    covers(drawings.all | command1(*window)->geometry(), resized));
         QCOMPARE(Screenshot(*window).region(printed), before);
     }
 
     // A press after a resize and before the window system's expose of the new size (an X
     // server's comes after its resize, and a press may come between) shows all of the window:
-    // the pixels drawn at the old size are gone with the old backing store, and nothing may be
-    // drawn over the new ones before all of them are drawn once.
+    // the pixels drawn at the old size are gone with the old backing store, and all of the new
+    // ones are drawn by the time the press's text is.
     void aPressBeforeTheExposeOfANewSizeDrawsTheWholeWindow()
     {
         const auto window = makeWindow(randomValuesFor(mixedElements));
         const QRgb background = window::toQColor(window::defaults::backgroundColor).rgb();
-        ExposeHold hold(*window);
+        ExposeHold hold(*screenWindow(*window));
+        DrawingCounter drawings(*window);
         window->resize(600, 400);
         WAIT_VERIFY(window->size() == QSize(600, 400) && hold.held > 0);
-        DrawingCounter drawings(*window);
         clickButton(*window, *command1(*window));
-        QCOMPARE(drawings.count, 1);
-        QVERIFY(covers(drawings.last, QRect(0, 0, 600, 400)));
+        // The button lies over the print area and is painted by itself.
+        QVERIFY(covers(drawings.all | command1(*window)->geometry(), QRect(0, 0, 600, 400)));
         const Screenshot shot(*window);
         QCOMPARE(shot.size(), QSize(600, 400) * window->devicePixelRatio());
         QVERIFY(shot.find(red, 0, lineHeight(*window, 6)).count > 50);
@@ -628,12 +654,12 @@ private slots:
 
         clickButton(*window, *command1(*window));
 
-        window::MessageWindow* report = window->errorReport();
+        window::ErrorReport* report = window->errorReport();
         QVERIFY(report);
         QCOMPARE(report->objectName(), QStringLiteral("runtimeErrorReport"));
         QVERIFY(report->isVisible());
-        QVERIFY(report->isTopLevel());
-        QCOMPARE(report->transientParent(), window.get());
+        QVERIFY(report->isWindow());
+        QCOMPARE(report->windowHandle()->transientParent(), screenWindow(*window));
         QCOMPARE(report->message(), QStringLiteral("Ошибка выполнения 2: Переполнение"));
         QCOMPARE(report->consequence(), QStringLiteral("Программа будет закрыта."));
         // No desktop theme gives it a font: its text must still be as large as a desktop's.
@@ -655,7 +681,7 @@ private slots:
         values.push_back(5000.0F);
         auto window = makeWindow(values);
         clickButton(*window, *command1(*window));
-        const QPointer<window::MessageWindow> report = window->errorReport();
+        const QPointer<window::ErrorReport> report = window->errorReport();
         QVERIFY(report && report->isVisible());
         window.reset();
         QVERIFY(report.isNull());
@@ -674,12 +700,12 @@ private slots:
         window::FormWindow window(form::parseFormDescription(form::storedDescription()), handlers);
         QCoreApplication::processEvents();
         QVERIFY(!window.printArea().isPrepared(bold, u" 20"));
-        QVERIFY(window.icon().isNull());
+        QVERIFY(window.windowIcon().isNull());
 
         window.show();
         WAIT_VERIFY(window.printArea().isPrepared(bold, u" 20"));
         QVERIFY(window.printArea().isPrepared(bold, u"Сумма ="));
-        QVERIFY(!window.icon().isNull());
+        QVERIFY(!window.windowIcon().isNull());
         QCOMPARE(handlerRuns, 0);
     }
 
@@ -715,13 +741,13 @@ private slots:
             {"RunArrayExercise", [&handlerRuns](exercise::PrintSurface&) { ++handlerRuns; }}};
         bool closedAsAsked = false;
         QTimer::singleShot(0, [withControlQ, &closedAsAsked] {
-            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (qobject_cast<window::FormWindow*>(window) == nullptr) {
                     continue;
                 }
                 if (withControlQ) {
                     (void)QTest::qWaitForWindowActive(window);
-                    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+                    QTest::keyClick(screenWindow(*window), Qt::Key_Q, Qt::ControlModifier);
                 } else {
                     window->close();
                 }
@@ -730,7 +756,7 @@ private slots:
                 window->close();
             }
         });
-        const int status = window::runProgramIn(*qGuiApp, form::storedDescription(), handlers);
+        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
         QVERIFY(closedAsAsked);
         QCOMPARE(status, form::exitStatus::closed);
         QCOMPARE(handlerRuns, 0);
@@ -751,7 +777,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(bool, closes);
         const auto window = makeWindow({});
-        QCOMPARE(QGuiApplication::focusWindow(), window.get());
+        QCOMPARE(QGuiApplication::focusWindow(), screenWindow(*window));
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Q,
                         static_cast<Qt::KeyboardModifiers>(modifiers));
         QCOMPARE(window->isVisible(), !closes);
@@ -766,10 +792,10 @@ private slots:
                                                        runtime::ErrorKind::Overflow);
                                                }}};
         QTimer::singleShot(0, [] {
-            for (QWindow* top : QGuiApplication::topLevelWindows()) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
                 if (auto* form = qobject_cast<window::FormWindow*>(top)) {
                     command1(*form)->click();
-                    window::MessageWindow* report = form->errorReport();
+                    window::ErrorReport* report = form->errorReport();
                     QVERIFY(report);
                     report->closeButton()->click();
                 }
@@ -777,7 +803,7 @@ private slots:
         });
         // Should the report not end the program, this does, with a status no path gives.
         QTimer::singleShot(10'000, qGuiApp, [] { QCoreApplication::exit(-1); });
-        const int status = window::runProgramIn(*qGuiApp, form::storedDescription(), handlers);
+        const int status = window::runProgramIn(*qApp, form::storedDescription(), handlers);
         QCOMPARE(status, form::exitStatus::runtimeError);
     }
 
@@ -786,13 +812,13 @@ private slots:
         QString shown;
         bool overAnotherWindow = true;
         QTimer::singleShot(0, [&shown, &overAnotherWindow] {
-            if (auto* box = qobject_cast<window::MessageWindow*>(QGuiApplication::modalWindow())) {
+            if (auto* box = qobject_cast<window::ErrorReport*>(QApplication::activeModalWidget())) {
                 shown = box->message();
-                overAnotherWindow = box->transientParent() != nullptr;
+                overAnotherWindow = box->parentWidget() != nullptr;
                 box->closeButton()->click();
             }
         });
-        const int status = window::runProgramIn(*qGuiApp, "[Form1]\nkind = window\n", {});
+        const int status = window::runProgramIn(*qApp, "[Form1]\nkind = window\n", {});
         QCOMPARE(status, form::exitStatus::startUpFailed);
         QVERIFY2(shown.contains(QStringLiteral("нет атрибута «caption»")), qPrintable(shown));
         QVERIFY(!overAnotherWindow);

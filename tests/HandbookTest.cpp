@@ -1,4 +1,4 @@
-#include "form/Handbook.h"
+#include <form/Handbook.h>
 
 #include "TableRow.h"
 
@@ -36,14 +36,14 @@ TEST_P(HandbookTopic, opensTheBuiltPageAboutItsWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Handbook, HandbookTopic,
-    testing::Values(TopicRow{{"formWindow"}, Topic::exercise, "Что делает нажатие"},
-                    TopicRow{{"messageWindow"}, Topic::messages, "Сообщения и коды завершения"}),
+    testing::Values(TopicRow{{"formWindow"}, Topic::Exercise, "Что делает нажатие"},
+                    TopicRow{{"messageWindow"}, Topic::Messages, "Сообщения и коды завершения"}),
     rowName);
 
 TEST(Handbook, everyTopicHasAPageOfItsOwn)
 {
     EXPECT_EQ(std::size(form::handbook::allTopics), 2U) << "a new topic needs a row above";
-    EXPECT_NE(form::handbook::pageOf(Topic::exercise), form::handbook::pageOf(Topic::messages));
+    EXPECT_NE(form::handbook::pageOf(Topic::Exercise), form::handbook::pageOf(Topic::Messages));
     EXPECT_FALSE(builtPage(form::handbook::contents).empty());
 }
 

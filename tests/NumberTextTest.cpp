@@ -1,5 +1,5 @@
-#include "runtime/NumberText.h"
 #include "TableRow.h"
+#include <runtime/NumberText.h>
 
 #include <gtest/gtest.h>
 

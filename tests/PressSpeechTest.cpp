@@ -1,7 +1,7 @@
-#include "form/PressSpeech.h"
-#include "exercise/ArrayExercise.h"
-#include "exercise/ExerciseLook.h"
-#include "form/PrintedText.h"
+#include <exercise/ArrayExercise.h>
+#include <exercise/ExerciseLook.h>
+#include <form/PressSpeech.h>
+#include <form/PrintedText.h>
 
 #include "RecordingSurface.h"
 #include "TableRow.h"

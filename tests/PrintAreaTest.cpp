@@ -1,7 +1,7 @@
-#include "PrintArea.h"
 #include "FaceRows.h"
-#include "WindowDefaults.h"
 #include "exercise/ArrayExercise.h"
+#include <window/widgets/PrintArea.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -152,10 +152,19 @@ private slots:
         QCOMPARE(prepared.image, unprepared.image);
     }
 
-    // Drawing only the text just printed over the earlier picture gives the picture a whole
-    // repaint gives, however close the new text comes to the old: nothing earlier is drawn again.
-    void newTextDrawnOverTheOldIsTheWholePicture()
+    // Drawing only the text just printed over the earlier picture, or repainting only the
+    // region it covers, gives the picture a whole repaint gives, however close the new text
+    // comes to the old: nothing earlier is drawn again, and nothing is missed.
+    void newTextOverTheOldIsTheWholePicture_data()
     {
+        QTest::addColumn<bool>("repaintRegion");
+        QTest::newRow("new text drawn over the old") << false;
+        QTest::newRow("its region repainted") << true;
+    }
+
+    void newTextOverTheOldIsTheWholePicture()
+    {
+        QFETCH(bool, repaintRegion);
         window::PrintArea area(QString::fromLatin1(window::defaults::family), 14,
                                exercise::Color{0x0000FF});
         const std::array<PrintItem, 2> first{{{std::u16string_view(u"МММ"), Separator::StayOnLine},
@@ -175,8 +184,18 @@ private slots:
         area.paint(painter, added.rect());
         area.surface().setForeColor(exercise::Color{0x00FF00});
         area.surface().print(second);
-        (void)area.takeNewTextRegion();
-        area.paintNewText(painter);
+        const QRegion newText = area.takeNewTextRegion();
+        QVERIFY(!newText.isEmpty());
+        if (repaintRegion) {
+            // As the print area's painting of a region does: paper, then the text that reaches it.
+            painter.setClipRegion(newText);
+            for (const QRect& part : newText) {
+                painter.fillRect(part, Qt::white);
+            }
+            area.paint(painter, newText.boundingRect());
+        } else {
+            area.paintNewText(painter);
+        }
         painter.end();
 
         QImage whole = blankPage();

@@ -1,5 +1,5 @@
-#include "form/PrintedText.h"
-#include "runtime/RuntimeError.h"
+#include <form/PrintedText.h>
+#include <runtime/RuntimeError.h>
 
 #include "TableRow.h"
 

@@ -1,5 +1,5 @@
-#include "ProgramLocale.h"
 #include "TableRow.h"
+#include <window/startup/ProgramLocale.h>
 
 #include <gtest/gtest.h>
 

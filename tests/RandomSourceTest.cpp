@@ -1,4 +1,4 @@
-#include "runtime/ClockSeededRandomSource.h"
+#include <runtime/ClockSeededRandomSource.h>
 
 #include <gtest/gtest.h>
 

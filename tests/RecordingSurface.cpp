@@ -1,6 +1,6 @@
 #include "RecordingSurface.h"
 
-#include "runtime/NumberText.h"
+#include <runtime/NumberText.h>
 
 #include <string_view>
 

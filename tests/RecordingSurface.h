@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exercise/PrintSurface.h"
-#include "runtime/RandomSource.h"
+#include <exercise/PrintSurface.h>
+#include <runtime/RandomSource.h>
 
 #include <cstddef>
 #include <cstdint>

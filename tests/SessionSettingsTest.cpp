@@ -1,5 +1,5 @@
-#include "SessionSettings.h"
 #include "TableRow.h"
+#include <window/startup/SessionSettings.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "form/Zoom.h"
+#include <form/Zoom.h>
 
 #include "TableRow.h"
 
@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{{"fraction"}, "1.5", std::nullopt, std::nullopt},
                     TextRow{{"percentAlone"}, "%", std::nullopt, std::nullopt},
                     TextRow{{"empty"}, "", std::nullopt, std::nullopt},
-                    TextRow{{"hugeNumber"}, "99999999999999999999", std::nullopt,
-                            std::nullopt}),
+                    TextRow{{"hugeNumber"}, "99999999999999999999", std::nullopt, std::nullopt}),
     rowName);
 
 TEST(Zoom, stepsUpAndDownTheListAndStopsAtItsEnds)
@@ -77,14 +76,31 @@ TEST(Zoom, scalesLengthsToTheNearestPixel)
 TEST(Zoom, saysTheNewZoomAndWhyAKeyDidNothing)
 {
     EXPECT_EQ(form::zoom::announcement(150), u"Масштаб 150 %");
-    EXPECT_EQ(form::zoom::refusalText(400, form::zoom::Refusal::largest),
+    EXPECT_EQ(form::zoom::refusalText(400, form::zoom::Refusal::Largest),
               u"Масштаб 400 %, это наибольший");
-    EXPECT_EQ(form::zoom::refusalText(100, form::zoom::Refusal::smallest),
+    EXPECT_EQ(form::zoom::refusalText(100, form::zoom::Refusal::Smallest),
               u"Масштаб 100 %, это наименьший");
-    EXPECT_EQ(form::zoom::refusalText(200, form::zoom::Refusal::doesNotFit),
+    EXPECT_EQ(form::zoom::refusalText(200, form::zoom::Refusal::DoesNotFit),
               u"Масштаб 200 %: крупнее окно не поместится на экране");
     EXPECT_EQ(form::zoom::stepList(), "100, 125, 150, 200, 250, 300, 400");
     EXPECT_EQ(form::zoom::storedText(250), "250");
+}
+
+// What start-up says of a kept zoom, the same words on every layer, with what was kept shown on
+// one line whatever it holds.
+TEST(Zoom, saysWhatIsWrongWithAKeptZoomOnOneLine)
+{
+    EXPECT_EQ(form::zoom::keptNotAStep("~/.config/array-elements/zoom", "1\x1b[2J\n"),
+              "в ~/.config/array-elements/zoom не масштаб, а «1?[2J?» (масштаб бывает 100, 125, "
+              "150, 200, 250, 300, 400 %); окно открыто в масштабе 100 %");
+    EXPECT_EQ(
+        form::zoom::keptUnreadable("HKCU\\Software\\array-elements\\Zoom", "ошибка Windows 5"),
+        "сохранённый масштаб не прочитать из HKCU\\Software\\array-elements\\Zoom: ошибка "
+        "Windows 5; окно открыто в масштабе 100 %");
+    EXPECT_EQ(form::zoom::notKept(150, "zoom", "нет места"),
+              "масштаб 150 % не сохранить в zoom: нет места");
+    EXPECT_EQ(form::zoom::openedSmaller(400, 200),
+              "в масштабе 400 % окно не поместится на экране, оно открыто в масштабе 200 %");
 }
 
 } // namespace

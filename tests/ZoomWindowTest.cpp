@@ -1,23 +1,26 @@
 // The window's zoom on Qt's offscreen platform, with three screens (see tests/CMakeLists.txt): a
 // large one that every step fits, one of 800 x 600 that only 100 % and 125 % fit, and a tight
 // one 125 % fits only without its frame.
-#include "ErrorReport.h"
 #include "EventWaits.h"
-#include "FormWindow.h"
-#include "PressAnnouncement.h"
-#include "QtConversions.h"
+#include "ExerciseWindow.h"
 #include "RecordingSurface.h"
-#include "WindowButton.h"
-#include "ZoomMemory.h"
 #include "exercise/ArrayExercise.h"
 #include "form/FormDescription.h"
 #include "form/StoredDescription.h"
 #include "form/Zoom.h"
+#include <window/startup/ZoomMemory.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormButton.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/PressAnnouncement.h>
+#include <window/widgets/QtConversions.h>
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -27,11 +30,15 @@
 #include <QWheelEvent>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using form::zoom::scaled;
 using testing_support::FixedRandomSource;
 using testing_support::randomValuesFor;
+using testing_support::screenWindow;
 
 namespace {
 
@@ -65,9 +72,9 @@ struct ZoomedWindow {
     std::unique_ptr<FixedRandomSource> random;
     std::unique_ptr<window::FormWindow> window;
 
-    [[nodiscard]] window::WindowButton& button() const
+    [[nodiscard]] window::FormButton& button() const
     {
-        return *window->findChild<window::WindowButton*>(QStringLiteral("Command1"));
+        return *window->findChild<window::FormButton*>(QStringLiteral("Command1"));
     }
     [[nodiscard]] QString heard() const
     {
@@ -77,14 +84,14 @@ struct ZoomedWindow {
     // drawn.
     [[nodiscard]] QImage shown() const
     {
-        window->requestActivate();
+        window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get())) {
             qWarning("the window did not become active");
         }
         for (int turn = 0; turn < 3; ++turn) {
             QCoreApplication::processEvents();
         }
-        return window->image().convertToFormat(QImage::Format_RGB32).copy();
+        return testing_support::shownImage(*window).convertToFormat(QImage::Format_RGB32).copy();
     }
 };
 
@@ -110,26 +117,26 @@ ZoomedWindow openWindow(int zoom, const char* screen = "large",
         form::parseFormDescription(form::storedDescription()), handlers, zoom);
     // Where the window system would put it on that screen.
     opened.window->setScreen(screenNamed(screen));
-    opened.window->setFramePosition(screenNamed(screen)->availableGeometry().topLeft());
+    opened.window->move(screenNamed(screen)->availableGeometry().topLeft());
     opened.window->show();
-    opened.window->requestActivate();
+    opened.window->activateWindow();
     if (!QTest::qWaitForWindowActive(opened.window.get())) {
         qWarning("the window did not become active");
     }
     return opened;
 }
 
-void keyFor(QWindow& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+void keyFor(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
-    QTest::keyClick(&window, key, modifiers);
+    QTest::keyClick(screenWindow(window), key, modifiers);
 }
 
-void turnWheel(QWindow& window, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+void turnWheel(QWidget& window, int angle, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
     const QPointF at(10, 10);
     QWheelEvent turn(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                      modifiers, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&window, &turn);
+    QCoreApplication::sendEvent(screenWindow(window), &turn);
 }
 
 // Zooms by the keys from where the window is to `percent`, one step at a time.
@@ -143,7 +150,10 @@ void zoomByKeysTo(window::FormWindow& window, int percent)
     }
 }
 
-enum class Input { key, wheel };
+enum class Input { Key, Wheel };
+
+// What may stand where the zoom is kept instead of the user's own file.
+enum class Occupant { Fifo, LinkToAStep, LinkToNothing, AnotherUsersFile };
 
 } // namespace
 
@@ -179,12 +189,12 @@ private slots:
             WAIT_COMPARE(shown->window->size(), size);
             QCOMPARE(shown->button().geometry(), scaledRect(normalButton, percent));
             QCOMPARE(shown->window->font().pointSizeF(), 10.0 * percent / 100);
-            QTest::keyClick(shown->window.get(), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*shown->window), Qt::Key_Space);
             WAIT_COMPARE(shown->shown().size(), size);
         }
         // The first line's red, as tall and as wide as the step makes it.
         const ZoomedWindow normal = openWindow(form::zoom::normal);
-        QTest::keyClick(normal.window.get(), Qt::Key_Space);
+        QTest::keyClick(screenWindow(*normal.window), Qt::Key_Space);
         const auto redBounds = [](const QImage& image) {
             QRect bounds;
             for (int y = 0; y < image.height(); ++y) {
@@ -240,15 +250,15 @@ private slots:
         const ZoomedWindow opened = openWindow(percent);
         const ZoomedWindow zoomed = openWindow(percent == 100 ? 300 : 100);
         for (int press = 0; press < pressesBefore; ++press) {
-            QTest::keyClick(opened.window.get(), Qt::Key_Space);
-            QTest::keyClick(zoomed.window.get(), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*zoomed.window), Qt::Key_Space);
         }
         zoomByKeysTo(*zoomed.window, percent);
         WAIT_COMPARE(zoomed.window->size(), opened.window->size());
         QCOMPARE(zoomed.shown(), opened.shown());
         for (int press = pressesBefore; press < 2; ++press) {
-            QTest::keyClick(opened.window.get(), Qt::Key_Space);
-            QTest::keyClick(zoomed.window.get(), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+            QTest::keyClick(screenWindow(*zoomed.window), Qt::Key_Space);
         }
         QCOMPARE(zoomed.shown(), opened.shown());
     }
@@ -265,32 +275,32 @@ private slots:
         const int keypad = int(Qt::ControlModifier) | int(Qt::KeypadModifier);
         const QList<int> none;
         QTest::newRow("Ctrl+Plus")
-            << 100 << Input::key << int(Qt::Key_Plus) << control << none << 125;
-        QTest::newRow("Ctrl+Shift+= as plus") << 125 << Input::key << int(Qt::Key_Plus)
+            << 100 << Input::Key << int(Qt::Key_Plus) << control << none << 125;
+        QTest::newRow("Ctrl+Shift+= as plus") << 125 << Input::Key << int(Qt::Key_Plus)
                                               << (control | int(Qt::ShiftModifier)) << none << 150;
-        QTest::newRow("Ctrl+=") << 150 << Input::key << int(Qt::Key_Equal) << control << none
+        QTest::newRow("Ctrl+=") << 150 << Input::Key << int(Qt::Key_Equal) << control << none
                                 << 200;
         QTest::newRow("keypad plus")
-            << 200 << Input::key << int(Qt::Key_Plus) << keypad << none << 250;
+            << 200 << Input::Key << int(Qt::Key_Plus) << keypad << none << 250;
         QTest::newRow("Ctrl+Minus")
-            << 150 << Input::key << int(Qt::Key_Minus) << control << none << 125;
+            << 150 << Input::Key << int(Qt::Key_Minus) << control << none << 125;
         QTest::newRow("keypad minus")
-            << 300 << Input::key << int(Qt::Key_Minus) << keypad << none << 250;
-        QTest::newRow("Ctrl+0") << 400 << Input::key << int(Qt::Key_0) << control << none << 100;
+            << 300 << Input::Key << int(Qt::Key_Minus) << keypad << none << 250;
+        QTest::newRow("Ctrl+0") << 400 << Input::Key << int(Qt::Key_0) << control << none << 100;
         QTest::newRow("plus without Ctrl")
-            << 100 << Input::key << int(Qt::Key_Plus) << int(Qt::NoModifier) << none << 100;
-        QTest::newRow("Alt+Plus") << 100 << Input::key << int(Qt::Key_Plus) << int(Qt::AltModifier)
+            << 100 << Input::Key << int(Qt::Key_Plus) << int(Qt::NoModifier) << none << 100;
+        QTest::newRow("Alt+Plus") << 100 << Input::Key << int(Qt::Key_Plus) << int(Qt::AltModifier)
                                   << none << 100;
         QTest::newRow("one notch up")
-            << 100 << Input::wheel << 0 << control << QList<int>{120} << 125;
+            << 100 << Input::Wheel << 0 << control << QList<int>{120} << 125;
         QTest::newRow("two notches down at once")
-            << 200 << Input::wheel << 0 << control << QList<int>{-240} << 125;
+            << 200 << Input::Wheel << 0 << control << QList<int>{-240} << 125;
         QTest::newRow("a touchpad's small turns, a notch in all")
-            << 100 << Input::wheel << 0 << control << QList<int>{40, 40, 30} << 100;
+            << 100 << Input::Wheel << 0 << control << QList<int>{40, 40, 30} << 100;
         QTest::newRow("a touchpad's small turns, past a notch")
-            << 100 << Input::wheel << 0 << control << QList<int>{40, 40, 40} << 125;
+            << 100 << Input::Wheel << 0 << control << QList<int>{40, 40, 40} << 125;
         QTest::newRow("the wheel without Ctrl")
-            << 100 << Input::wheel << 0 << int(Qt::NoModifier) << QList<int>{120, 120} << 100;
+            << 100 << Input::Wheel << 0 << int(Qt::NoModifier) << QList<int>{120, 120} << 100;
     }
 
     void zoomInput()
@@ -304,11 +314,11 @@ private slots:
         const ZoomedWindow opened = openWindow(from);
         QSignalSpy changes(opened.window.get(), &window::FormWindow::zoomChanged);
         switch (input) {
-        case Input::key:
+        case Input::Key:
             keyFor(*opened.window, static_cast<Qt::Key>(key),
                    Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
             break;
-        case Input::wheel:
+        case Input::Wheel:
             for (const int angle : wheelTurns) {
                 turnWheel(*opened.window, angle,
                           Qt::KeyboardModifiers::fromInt(static_cast<unsigned>(modifiers)));
@@ -331,11 +341,11 @@ private slots:
         QTest::addColumn<int>("refusal");
         QTest::newRow("150 % would not fit the small screen")
             << QStringLiteral("small") << 125 << int(Qt::Key_Plus)
-            << int(form::zoom::Refusal::doesNotFit);
+            << int(form::zoom::Refusal::DoesNotFit);
         QTest::newRow("nothing above 400 %") << QStringLiteral("large") << 400 << int(Qt::Key_Plus)
-                                             << int(form::zoom::Refusal::largest);
+                                             << int(form::zoom::Refusal::Largest);
         QTest::newRow("nothing below 100 %") << QStringLiteral("large") << 100 << int(Qt::Key_Minus)
-                                             << int(form::zoom::Refusal::smallest);
+                                             << int(form::zoom::Refusal::Smallest);
     }
 
     // A step not taken is said to the screen reader, through the press announcement.
@@ -381,13 +391,13 @@ private slots:
     void theFrameCountsInWhatFits()
     {
         const ZoomedWindow opened = openWindow(form::zoom::normal, "tight");
-        const QMargins frame = opened.window->frameMargins();
+        const QMargins frame = screenWindow(*opened.window)->frameMargins();
         QVERIFY2(frame.left() + frame.right() > 0, "the offscreen platform draws no frame");
         QVERIFY(screenNamed("tight")->availableGeometry().width() >= scaled(553, 125));
         keyFor(*opened.window, Qt::Key_Plus);
         QCOMPARE(opened.window->zoom(), 100);
         QCOMPARE(opened.heard(),
-                 window::toQString(form::zoom::refusalText(100, form::zoom::Refusal::doesNotFit)));
+                 window::toQString(form::zoom::refusalText(100, form::zoom::Refusal::DoesNotFit)));
     }
 
     // Every key works as before at every zoom: the focus, Space, Enter, a click on the button
@@ -399,12 +409,12 @@ private slots:
         QFETCH(int, percent);
         const ZoomedWindow opened = openWindow(percent, "large", pressesOf(3));
         QVERIFY(opened.button().hasFocus());
-        QTest::keyClick(opened.window.get(), Qt::Key_Space);
-        QTest::keyClick(opened.window.get(), Qt::Key_Return);
-        QTest::mouseClick(opened.window.get(), Qt::LeftButton, {},
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Return);
+        QTest::mouseClick(screenWindow(*opened.window), Qt::LeftButton, {},
                           opened.button().geometry().center());
         QCOMPARE(opened.random->reseeds, 3);
-        QTest::keyClick(opened.window.get(), Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Q, Qt::ControlModifier);
         WAIT_VERIFY(!opened.window->isVisible());
     }
 
@@ -417,8 +427,8 @@ private slots:
         QRect normalClose;
         for (const int percent : {100, 200}) {
             const ZoomedWindow opened = openWindow(percent, "large", failing);
-            QTest::keyClick(opened.window.get(), Qt::Key_Space);
-            window::MessageWindow* report = opened.window->errorReport();
+            QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
+            window::ErrorReport* report = opened.window->errorReport();
             QVERIFY(report);
             QCOMPARE(report->zoom(), percent);
             if (percent == 100) {
@@ -426,9 +436,12 @@ private slots:
                 normalClose = report->closeButton()->geometry();
                 continue;
             }
-            QCOMPARE(report->size(), normalReport * 2);
-            QCOMPARE(report->closeButton()->geometry(), scaledRect(normalClose, 200));
+            // Laid out by Qt in the larger face: larger every way, though not exactly twice, as
+            // its margins are the style's.
             QCOMPARE(report->font().pointSizeF(), 20.0);
+            QVERIFY(report->width() > normalReport.width() * 3 / 2);
+            QVERIFY(report->height() > normalReport.height() * 3 / 2);
+            QVERIFY(report->closeButton()->height() > normalClose.height() * 3 / 2);
         }
     }
 
@@ -436,7 +449,7 @@ private slots:
     void accessibleExtentsFollowTheZoom()
     {
         const ZoomedWindow opened = openWindow(form::zoom::normal);
-        QTest::keyClick(opened.window.get(), Qt::Key_Space);
+        QTest::keyClick(screenWindow(*opened.window), Qt::Key_Space);
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&opened.button());
         QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(opened.window.get());
         QVERIFY(button && frame && frame->child(0));
@@ -519,6 +532,85 @@ private slots:
         QVERIFY(!recalled.warning.contains(u'\n'));
     }
 
+    void whatIsNotTheUsersOwnFileIsNeitherReadNorWritten_data()
+    {
+        QTest::addColumn<int>("occupant");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a FIFO") << int(Occupant::Fifo) << QStringLiteral("не обычный файл");
+        QTest::newRow("a link to a kept step")
+            << int(Occupant::LinkToAStep) << QStringLiteral("символическая ссылка");
+        QTest::newRow("a link to nothing")
+            << int(Occupant::LinkToNothing) << QStringLiteral("символическая ссылка");
+        QTest::newRow("another user's file")
+            << int(Occupant::AnotherUsersFile) << QStringLiteral("другому пользователю");
+    }
+
+    // Where the zoom is kept stands something else: the start goes on at once, at 100 %, with a
+    // warning, and what a link points at is never read, replaced or written.
+    void whatIsNotTheUsersOwnFileIsNeitherReadNorWritten()
+    {
+        QFETCH(int, occupant);
+        QFETCH(QString, said);
+        QTemporaryDir home;
+        const window::ZoomMemory memory(home.filePath(QStringLiteral("zoom")));
+        const QByteArray path = QFile::encodeName(memory.path());
+        const QString target = home.filePath(QStringLiteral("elsewhere"));
+        switch (static_cast<Occupant>(occupant)) {
+        case Occupant::Fifo:
+            // Opened to read as it was, it would wait for a writer that never comes.
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            break;
+        case Occupant::LinkToAStep: {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("200\n");
+            kept.close();
+            QVERIFY(QFile::link(target, memory.path()));
+            break;
+        }
+        case Occupant::LinkToNothing:
+            QVERIFY(QFile::link(target, memory.path()));
+            break;
+        case Occupant::AnotherUsersFile: {
+            QFile kept(memory.path());
+            QVERIFY(kept.open(QIODevice::WriteOnly));
+            kept.write("200\n");
+            kept.close();
+            if (::geteuid() != 0) {
+                QSKIP("only root can give a file to another user");
+            }
+            // nobody's, on Debian.
+            QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+            break;
+        }
+        }
+        const window::ZoomMemory::Recalled recalled = memory.recall();
+        QCOMPARE(recalled.percent, 100);
+        QVERIFY2(recalled.warning.contains(said), qPrintable(recalled.warning));
+        QVERIFY(recalled.warning.endsWith(QStringLiteral("окно открыто в масштабе 100 %")));
+
+        const bool isLink = QFileInfo(memory.path()).isSymLink();
+        const QString refused = memory.keep(150);
+        if (isLink) {
+            QVERIFY2(refused.contains(QStringLiteral("символическая ссылка")), qPrintable(refused));
+            QVERIFY(QFileInfo(memory.path()).isSymLink());
+            QCOMPARE(QFileInfo(memory.path()).symLinkTarget(), target);
+        }
+        // A link's target as it was: the step still in it, or still nothing there.
+        if (static_cast<Occupant>(occupant) == Occupant::LinkToAStep) {
+            QFile kept(target);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("200\n"));
+        } else {
+            QCOMPARE(QFileInfo::exists(target), false);
+        }
+        if (!isLink) {
+            // A FIFO or another's file is replaced by the user's own, which is read back.
+            QCOMPARE(refused, QString());
+            QCOMPARE(memory.recall().percent, 150);
+        }
+    }
+
     // A folder that cannot be written or read keeps nothing and says so; it never fails.
     void aFolderThatCannotBeUsedGivesAWarning()
     {
@@ -542,7 +634,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     ZoomWindowTest windows;
     ZoomMemoryTest memory;
     return QTest::qExec(&windows, argc, argv) | QTest::qExec(&memory, argc, argv);

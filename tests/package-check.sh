@@ -39,8 +39,8 @@ for package in qt6-wayland libqt6core6 libqt6gui6 libc6 libstdc++6; do
 done
 # The libraries carry the version shlibdeps found in the symbols the binary uses.
 [[ $(field Depends) =~ libqt6gui6(t64)?\ \(\>=\ 6\. ]] || fail "Qt Gui without a version: $(field Depends)"
-# The window is drawn on Qt Gui alone: Qt Widgets would be loaded for nothing.
-! grep -q '^libqt6widgets6' "$work/depends" || fail "Depends on Qt Widgets: $(field Depends)"
+# The window is built on Qt Widgets, which dpkg-shlibdeps must have found.
+grep -q '^libqt6widgets6' "$work/depends" || fail "no Depends on Qt Widgets: $(field Depends)"
 
 # Only the control file and the checksums: no postinst or trigger of ours makes files that dpkg
 # does not know, so removing the package takes away everything it brought.

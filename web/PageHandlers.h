@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/ClickHandlers.h"
+#include <form/ClickHandlers.h>
 
 namespace web {
 

@@ -1,8 +1,8 @@
-#include "PageHandlers.h"
+#include <web/PageHandlers.h>
 
-#include "exercise/ArrayExercise.h"
-#include "exercise/ExerciseLook.h"
-#include "runtime/ClockSeededRandomSource.h"
+#include <exercise/ArrayExercise.h>
+#include <exercise/ExerciseLook.h>
+#include <runtime/ClockSeededRandomSource.h>
 
 namespace web {
 

@@ -1,8 +1,8 @@
-#include "WebWindow.h"
+#include <web/WebWindow.h>
 
-#include "Page.h"
-#include "form/WindowLook.h"
-#include "runtime/RuntimeError.h"
+#include <web/Page.h>
+
+#include <form/WindowLook.h>
 
 #include <algorithm>
 #include <string>
@@ -25,15 +25,6 @@ std::uint32_t rgb(exercise::Color color)
            static_cast<std::uint32_t>(color.green()) << 8U | color.blue();
 }
 
-// Each channel divided by percent / 100, as the desktop layers darken a button's face.
-std::uint32_t darker(exercise::Color color, int percent)
-{
-    const auto channel = [percent](std::uint8_t value) {
-        return static_cast<std::uint32_t>(value * 100 / percent);
-    };
-    return channel(color.red()) << 16U | channel(color.green()) << 8U | channel(color.blue());
-}
-
 } // namespace
 
 WebWindow::WebWindow(const form::FormDescription& description, const form::ClickHandlers& handlers)
@@ -45,7 +36,6 @@ WebWindow::WebWindow(const form::FormDescription& description, const form::Click
     for (const form::ButtonDescription& button : description.buttons) {
         m_buttons.push_back({button, form::clickHandlerOf(button, handlers)});
     }
-    m_text.attachSpeech(&m_speech);
 }
 
 int WebWindow::clientHeightFor(int viewHeight) const
@@ -64,8 +54,9 @@ void WebWindow::show()
         pageAddButton(static_cast<int>(index), button.caption.data(), button.caption.size(),
                       form::twipsToPixels(button.left), form::twipsToPixels(button.top),
                       form::twipsToPixels(button.width), form::twipsToPixels(button.height),
-                      rgb(button.backColor), darker(button.backColor, form::look::borderDarkness),
-                      darker(button.backColor, form::look::pressedDarkness),
+                      rgb(button.backColor),
+                      rgb(form::look::darker(button.backColor, form::look::borderDarkness)),
+                      rgb(form::look::darker(button.backColor, form::look::pressedDarkness)),
                       rgb(form::look::focusColor), initialPoints);
     }
     resize(pageViewHeight());
@@ -100,16 +91,14 @@ void WebWindow::press(std::size_t buttonIndex)
     if (m_stopped || buttonIndex >= m_buttons.size()) {
         return;
     }
-    try {
-        m_buttons[buttonIndex].handler(m_text);
-    } catch (const runtime::RuntimeError& error) {
-        paintNewText();
-        announce();
-        stop(error);
-        return;
-    }
+    const form::PressOutcome outcome = m_pressControl.press(m_buttons[buttonIndex].handler);
     paintNewText();
-    announce();
+    if (!outcome.speech.empty()) {
+        pageAnnounce(outcome.speech.data(), outcome.speech.size());
+    }
+    if (outcome.error) {
+        stop(*outcome.error);
+    }
 }
 
 void WebWindow::paintNewText()
@@ -138,19 +127,10 @@ void WebWindow::paint(const form::PrintedText::Area& area)
     pageEndArea();
 }
 
-void WebWindow::announce()
-{
-    const std::u16string words = m_speech.take();
-    if (!words.empty()) {
-        pageAnnounce(words.data(), words.size());
-    }
-}
-
-void WebWindow::stop(const runtime::RuntimeError& error)
+void WebWindow::stop(const form::RunTimeErrorReport& error)
 {
     m_stopped = true;
-    const std::string report = std::string(error.what()) +
-                               ". Программа остановлена: чтобы начать заново, обновите страницу.";
+    const std::string report = error.message + ". " + std::string(form::pageStoppedNote);
     pageReportError(report.c_str());
     pageStopButtons();
 }

@@ -1,23 +1,20 @@
 #pragma once
 
-#include "form/ClickHandlers.h"
-#include "form/FormDescription.h"
-#include "form/PressSpeech.h"
-#include "form/PrintedText.h"
+#include <form/ClickHandlers.h>
+#include <form/FormDescription.h>
+#include <form/PressControl.h>
+#include <form/PrintedText.h>
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-namespace runtime {
-class RuntimeError;
-}
-
 namespace web {
 
 // A window built from its stored description as a web page: the page's title is its caption,
 // its client area a canvas the form's printed text is drawn on, and each button a real HTML
-// button that runs the procedure the description binds it to, to the end. A run-time error that
+// button that runs the procedure the description binds it to, to the end (see
+// form/PressControl). A run-time error that
 // escapes a procedure is reported in the page, over what was printed so far, and every button
 // stops, as the desktop program ends.
 //
@@ -60,13 +57,12 @@ private:
     [[nodiscard]] int clientHeightFor(int viewHeight) const;
     void paint(const form::PrintedText::Area& area);
     void paintNewText();
-    void announce();
-    void stop(const runtime::RuntimeError& error);
+    void stop(const form::RunTimeErrorReport& error);
 
     form::WindowDescription m_description;
     std::vector<Button> m_buttons;
     form::PrintedText m_text;
-    form::PressSpeech m_speech;
+    form::PressControl m_pressControl{m_text};
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     bool m_stopped = false;

@@ -1,11 +1,11 @@
 // The page's entry points: page.js calls webStart once the face has loaded and webPrepare just
 // after, then webPress for each button's press and webResize whenever the view, its zoom or its
 // pixel ratio changes.
-#include "Page.h"
-#include "PageHandlers.h"
-#include "WebWindow.h"
-#include "form/FormDescription.h"
-#include "form/StoredDescription.h"
+#include <form/FormDescription.h>
+#include <form/StoredDescription.h>
+#include <web/Page.h>
+#include <web/PageHandlers.h>
+#include <web/WebWindow.h>
 
 #include <emscripten/emscripten.h>
 

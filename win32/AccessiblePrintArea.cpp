@@ -1,4 +1,6 @@
-#include "AccessiblePrintArea.h"
+#include <win32/AccessiblePrintArea.h>
+
+#include <win32/SystemLibraries.h>
 
 #include <utility>
 
@@ -75,7 +77,7 @@ void AccessiblePrintArea::disconnect()
 }
 
 template <typename Result>
-HRESULT AccessiblePrintArea::opening(Result* result) const
+HRESULT AccessiblePrintArea::beginCall(Result* result) const
 {
     if (result == nullptr) {
         return E_POINTER;
@@ -85,9 +87,9 @@ HRESULT AccessiblePrintArea::opening(Result* result) const
 }
 
 template <typename Result>
-HRESULT AccessiblePrintArea::opening(Result* result, const VARIANT& child, Child& found) const
+HRESULT AccessiblePrintArea::beginCall(Result* result, const VARIANT& child, Child& found) const
 {
-    if (const HRESULT ready = opening(result); ready != S_OK) {
+    if (const HRESULT ready = beginCall(result); ready != S_OK) {
         return ready;
     }
     found = childOf(child);
@@ -136,35 +138,6 @@ AccessiblePrintArea::Child AccessiblePrintArea::childOf(const VARIANT& child) co
     return {};
 }
 
-HRESULT AccessiblePrintArea::QueryInterface(REFIID interfaceId, void** object)
-{
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    if (interfaceId == __uuidof(IUnknown) || interfaceId == __uuidof(IDispatch) ||
-        interfaceId == __uuidof(IAccessible)) {
-        *object = static_cast<IAccessible*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG AccessiblePrintArea::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&m_references));
-}
-
-ULONG AccessiblePrintArea::Release()
-{
-    const auto left = static_cast<ULONG>(InterlockedDecrement(&m_references));
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 HRESULT AccessiblePrintArea::GetTypeInfoCount(UINT* count)
 {
     if (count == nullptr) {
@@ -195,16 +168,17 @@ HRESULT AccessiblePrintArea::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VAR
 
 HRESULT AccessiblePrintArea::get_accParent(IDispatch** parent)
 {
-    if (const HRESULT opened = opening(parent); opened != S_OK) {
+    if (const HRESULT opened = beginCall(parent); opened != S_OK) {
         return opened;
     }
-    return AccessibleObjectFromWindow(m_window, static_cast<DWORD>(OBJID_WINDOW),
-                                      __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+    return systemLibraries::accessibleObjectFromWindow(m_window, static_cast<DWORD>(OBJID_WINDOW),
+                                                       __uuidof(IDispatch),
+                                                       reinterpret_cast<void**>(parent));
 }
 
 HRESULT AccessiblePrintArea::get_accChildCount(long* count)
 {
-    if (const HRESULT opened = opening(count); opened != S_OK) {
+    if (const HRESULT opened = beginCall(count); opened != S_OK) {
         return opened;
     }
     *count = childCount();
@@ -214,7 +188,7 @@ HRESULT AccessiblePrintArea::get_accChildCount(long* count)
 HRESULT AccessiblePrintArea::get_accChild(VARIANT child, IDispatch** object)
 {
     Child found;
-    if (const HRESULT opened = opening(object, child, found); opened != S_OK) {
+    if (const HRESULT opened = beginCall(object, child, found); opened != S_OK) {
         return opened;
     }
     switch (found.kind) {
@@ -224,8 +198,9 @@ HRESULT AccessiblePrintArea::get_accChild(VARIANT child, IDispatch** object)
         // A simple element: the parent answers for it.
         return S_FALSE;
     case Kind::Control:
-        return AccessibleObjectFromWindow(controls()[found.index], static_cast<DWORD>(OBJID_WINDOW),
-                                          __uuidof(IDispatch), reinterpret_cast<void**>(object));
+        return systemLibraries::accessibleObjectFromWindow(
+            controls()[found.index], static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+            reinterpret_cast<void**>(object));
     case Kind::None:
         break;
     }
@@ -235,7 +210,7 @@ HRESULT AccessiblePrintArea::get_accChild(VARIANT child, IDispatch** object)
 HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
 {
     Child found;
-    if (const HRESULT opened = opening(name, child, found); opened != S_OK) {
+    if (const HRESULT opened = beginCall(name, child, found); opened != S_OK) {
         return opened;
     }
     switch (found.kind) {
@@ -265,7 +240,7 @@ HRESULT AccessiblePrintArea::get_accName(VARIANT child, BSTR* name)
 HRESULT AccessiblePrintArea::get_accValue(VARIANT child, BSTR* value)
 {
     Child found;
-    if (const HRESULT opened = opening(value, child, found); opened != S_OK) {
+    if (const HRESULT opened = beginCall(value, child, found); opened != S_OK) {
         return opened;
     }
     switch (found.kind) {
@@ -285,14 +260,14 @@ HRESULT AccessiblePrintArea::get_accValue(VARIANT child, BSTR* value)
 HRESULT AccessiblePrintArea::get_accDescription(VARIANT child, BSTR* description)
 {
     Child found;
-    const HRESULT opened = opening(description, child, found);
+    const HRESULT opened = beginCall(description, child, found);
     return opened == S_OK ? S_FALSE : opened;
 }
 
 HRESULT AccessiblePrintArea::get_accRole(VARIANT child, VARIANT* role)
 {
     Child found;
-    if (const HRESULT opened = opening(role, child, found); opened != S_OK) {
+    if (const HRESULT opened = beginCall(role, child, found); opened != S_OK) {
         return opened;
     }
     switch (found.kind) {
@@ -313,7 +288,7 @@ HRESULT AccessiblePrintArea::get_accRole(VARIANT child, VARIANT* role)
 HRESULT AccessiblePrintArea::get_accState(VARIANT child, VARIANT* state)
 {
     Child found;
-    if (const HRESULT opened = opening(state, child, found); opened != S_OK) {
+    if (const HRESULT opened = beginCall(state, child, found); opened != S_OK) {
         return opened;
     }
     switch (found.kind) {
@@ -353,13 +328,13 @@ HRESULT AccessiblePrintArea::get_accKeyboardShortcut(VARIANT child, BSTR* shortc
 HRESULT AccessiblePrintArea::get_accFocus(VARIANT* focused)
 {
     // The focus is always on a control, never on the text.
-    const HRESULT opened = opening(focused);
+    const HRESULT opened = beginCall(focused);
     return opened == S_OK ? S_FALSE : opened;
 }
 
 HRESULT AccessiblePrintArea::get_accSelection(VARIANT* selected)
 {
-    const HRESULT opened = opening(selected);
+    const HRESULT opened = beginCall(selected);
     return opened == S_OK ? S_FALSE : opened;
 }
 
@@ -381,7 +356,7 @@ HRESULT AccessiblePrintArea::accLocation(long* left, long* top, long* width, lon
     }
     *top = *width = *height = 0;
     Child found;
-    if (const HRESULT opened = opening(left, child, found); opened != S_OK) {
+    if (const HRESULT opened = beginCall(left, child, found); opened != S_OK) {
         return opened;
     }
     if (found.kind == Kind::Control) {
@@ -402,7 +377,7 @@ HRESULT AccessiblePrintArea::accLocation(long* left, long* top, long* width, lon
 HRESULT AccessiblePrintArea::accNavigate(long direction, VARIANT start, VARIANT* end)
 {
     Child from;
-    if (const HRESULT opened = opening(end, start, from); opened != S_OK) {
+    if (const HRESULT opened = beginCall(end, start, from); opened != S_OK) {
         return opened;
     }
     const long count = childCount();
@@ -437,7 +412,7 @@ HRESULT AccessiblePrintArea::accNavigate(long direction, VARIANT start, VARIANT*
 
 HRESULT AccessiblePrintArea::accHitTest(long x, long y, VARIANT* child)
 {
-    if (const HRESULT opened = opening(child); opened != S_OK) {
+    if (const HRESULT opened = beginCall(child); opened != S_OK) {
         return opened;
     }
     POINT point{x, y};
@@ -450,8 +425,9 @@ HRESULT AccessiblePrintArea::accHitTest(long x, long y, VARIANT* child)
     const HWND under = ChildWindowFromPointEx(m_window, point, CWP_SKIPINVISIBLE);
     if (under != nullptr && under != m_window) {
         IDispatch* object = nullptr;
-        if (AccessibleObjectFromWindow(under, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
-                                       reinterpret_cast<void**>(&object)) == S_OK) {
+        if (systemLibraries::accessibleObjectFromWindow(
+                under, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+                reinterpret_cast<void**>(&object)) == S_OK) {
             child->vt = VT_DISPATCH;
             child->pdispVal = object;
             return S_OK;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "form/PrintedText.h"
+#include <win32/ComObject.h>
+
+#include <form/PrintedText.h>
 
 #include <windows.h>
 
@@ -25,11 +27,9 @@ namespace win32 {
 // object off, so that a reader still holding it gets "disconnected" instead of a dangling
 // window's text. Presses below the lowest line ever kept are not kept either: only the latest
 // of them stays, as the last press child, so the children stay as bounded as the kept text.
-class AccessiblePrintArea final : public IAccessible {
+class AccessiblePrintArea final : public ComObject<IAccessible, IDispatch> {
 public:
     AccessiblePrintArea(HWND window, const form::PrintedText& text);
-    AccessiblePrintArea(const AccessiblePrintArea&) = delete;
-    AccessiblePrintArea& operator=(const AccessiblePrintArea&) = delete;
 
     // Adds a press's child, or replaces the latest one when neither it nor this press printed
     // anything that is kept; returns the child's id.
@@ -40,11 +40,6 @@ public:
     [[nodiscard]] const std::u16string& status() const { return m_status; }
     // The window is gone: every call from now on fails as disconnected.
     void disconnect();
-
-    // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // IDispatch: no type information; readers call IAccessible directly.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
@@ -78,7 +73,7 @@ public:
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-    ~AccessiblePrintArea() = default;
+    ~AccessiblePrintArea() override = default;
 
     enum class Kind { Self, Press, Control, Status, None };
     struct Child {
@@ -92,11 +87,10 @@ private:
     // How every call begins: `result` cleared, the window still there; S_OK when the call can go
     // on, and then, with a child, which child it is.
     template <typename Result>
-    [[nodiscard]] HRESULT opening(Result* result) const;
+    [[nodiscard]] HRESULT beginCall(Result* result) const;
     template <typename Result>
-    [[nodiscard]] HRESULT opening(Result* result, const VARIANT& child, Child& found) const;
+    [[nodiscard]] HRESULT beginCall(Result* result, const VARIANT& child, Child& found) const;
 
-    LONG m_references = 1;
     HWND m_window;
     const form::PrintedText* m_text;
     std::vector<std::u16string> m_presses;

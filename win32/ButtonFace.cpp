@@ -1,7 +1,10 @@
-#include "ButtonFace.h"
+#include <win32/ButtonFace.h>
 
-#include "Dpi.h"
-#include "WindowDefaults.h"
+#include <win32/Dpi.h>
+#include <win32/OwnedHandles.h>
+#include <win32/WindowDefaults.h>
+
+#include <form/WindowLook.h>
 
 #include <algorithm>
 
@@ -10,9 +13,8 @@ namespace {
 
 void fill(HDC dc, const RECT& area, exercise::Color color)
 {
-    const HBRUSH brush = CreateSolidBrush(color.value);
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
+    const OwnedBrush brush(CreateSolidBrush(color.value));
+    FillRect(dc, &area, brush.get());
 }
 
 // A frame `width` pixels wide just inside `area`.
@@ -31,23 +33,16 @@ void frame(HDC dc, const RECT& area, int width, exercise::Color color)
 
 } // namespace
 
-exercise::Color darker(exercise::Color color, int percent)
-{
-    const auto channel = [percent](std::uint8_t value) {
-        return static_cast<std::uint32_t>(value * 100 / percent);
-    };
-    return {channel(color.red()) | channel(color.green()) << 8 | channel(color.blue()) << 16};
-}
-
 void paintButtonFace(HDC dc, const RECT& face, std::wstring_view caption, HFONT font,
                      exercise::Color backColor, ButtonState state, UINT dpi)
 {
     const int line = std::max(1, dpi::pixelsFromStandard(1, dpi));
-    fill(dc, face, state.pressed ? darker(backColor, defaults::pressedDarkness) : backColor);
+    fill(dc, face,
+         state.pressed ? form::look::darker(backColor, form::look::pressedDarkness) : backColor);
     if (state.focused) {
-        frame(dc, face, 2 * line, defaults::focusColor);
+        frame(dc, face, 2 * line, form::look::focusColor);
     } else {
-        frame(dc, face, line, darker(backColor, defaults::borderDarkness));
+        frame(dc, face, line, form::look::darker(backColor, form::look::borderDarkness));
     }
 
     RECT text = face;
@@ -56,7 +51,7 @@ void paintButtonFace(HDC dc, const RECT& face, std::wstring_view caption, HFONT 
     }
     const HGDIOBJ previousFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, defaults::textColor.value);
+    SetTextColor(dc, form::look::textColor.value);
     DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, previousFont);

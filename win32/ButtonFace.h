@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exercise/Color.h"
+#include <exercise/Color.h>
 
 #include <windows.h>
 
@@ -19,8 +19,5 @@ struct ButtonState {
 // with the DPI.
 void paintButtonFace(HDC dc, const RECT& face, std::wstring_view caption, HFONT font,
                      exercise::Color backColor, ButtonState state, UINT dpi);
-
-// A colour darkened as by that many per cent: 200 halves every channel.
-[[nodiscard]] exercise::Color darker(exercise::Color color, int percent);
 
 } // namespace win32

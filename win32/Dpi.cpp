@@ -1,4 +1,4 @@
-#include "Dpi.h"
+#include <win32/Dpi.h>
 
 #include <cmath>
 

@@ -1,7 +1,9 @@
-#include "ErrorReport.h"
+#include <win32/ErrorReport.h>
 
-#include "WideText.h"
-#include "WindowDefaults.h"
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
+
+#include <form/CommandLine.h>
 
 #include <cstdio>
 #include <string>
@@ -24,6 +26,16 @@ LRESULT CALLBACK nameTheButton(int code, WPARAM wParam, LPARAM lParam)
     return next;
 }
 
+void showMessage(HWND owner, std::wstring_view title, const std::wstring& text, UINT icon)
+{
+    buttonCaptionHook = SetWindowsHookExW(WH_CBT, nameTheButton, nullptr, GetCurrentThreadId());
+    MessageBoxW(owner, text.c_str(), std::wstring(title).c_str(), MB_OK | icon);
+    if (buttonCaptionHook != nullptr) {
+        UnhookWindowsHookEx(buttonCaptionHook);
+        buttonCaptionHook = nullptr;
+    }
+}
+
 } // namespace
 
 void reportError(HWND owner, std::wstring_view title, std::string_view message,
@@ -36,12 +48,21 @@ void reportError(HWND owner, std::wstring_view title, std::string_view message,
     if (!notice.empty()) {
         text.append(L"\n\n").append(notice);
     }
-    buttonCaptionHook = SetWindowsHookExW(WH_CBT, nameTheButton, nullptr, GetCurrentThreadId());
-    MessageBoxW(owner, text.c_str(), std::wstring(title).c_str(), MB_OK | MB_ICONERROR);
-    if (buttonCaptionHook != nullptr) {
-        UnhookWindowsHookEx(buttonCaptionHook);
-        buttonCaptionHook = nullptr;
+    showMessage(owner, title, text, MB_ICONERROR);
+}
+
+void showCommandLineReply(const form::CommandLineReply& reply)
+{
+    const bool answered = reply.action == form::CommandLineAction::Answer;
+    std::FILE* stream = answered ? stdout : stderr;
+    std::fputs(reply.text.c_str(), stream);
+    std::fflush(stream);
+    std::string_view shown = reply.text;
+    if (shown.ends_with('\n')) {
+        shown.remove_suffix(1);
     }
+    showMessage(nullptr, defaults::programName, wideFromUtf8(shown),
+                answered ? MB_ICONINFORMATION : MB_ICONERROR);
 }
 
 } // namespace win32

@@ -1,16 +1,19 @@
-#include "FormWindow.h"
+#include <win32/FormWindow.h>
 
-#include "AccessiblePrintArea.h"
-#include "ButtonFace.h"
-#include "Dpi.h"
-#include "ErrorReport.h"
-#include "HandbookOpener.h"
-#include "Resources.h"
-#include "WideText.h"
-#include "WindowDefaults.h"
-#include "ZoomSetting.h"
-#include "form/ExitStatus.h"
-#include "runtime/RuntimeError.h"
+#include <win32/ButtonFace.h>
+#include <win32/Dpi.h>
+#include <win32/ErrorReport.h>
+#include <win32/HandbookOpener.h>
+#include <win32/RememberedZoom.h>
+#include <win32/Resources.h>
+#include <win32/SystemLibraries.h>
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
+
+#include <form/CommandLine.h>
+#include <form/ExitStatus.h>
+#include <form/WindowLook.h>
+#include <runtime/RuntimeError.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +64,48 @@ RECT frameFor(int clientWidth, int clientHeight, UINT dpi)
                               dpi);
 }
 
+// BeginPaint and EndPaint around one painting, ended on every path.
+class PaintScope {
+public:
+    explicit PaintScope(HWND window)
+        : m_window(window)
+        , m_dc(BeginPaint(window, &m_paint))
+    {
+    }
+    ~PaintScope() { EndPaint(m_window, &m_paint); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    [[nodiscard]] HDC dc() const { return m_dc; }
+    [[nodiscard]] const RECT& area() const { return m_paint.rcPaint; }
+
+private:
+    HWND m_window;
+    PAINTSTRUCT m_paint{};
+    HDC m_dc;
+};
+
+void writeWarning(const std::string& warning)
+{
+    if (!warning.empty()) {
+        std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, warning.c_str());
+        std::fflush(stderr);
+    }
+}
+
 } // namespace
+
+void FormWindow::WindowDestroyer::operator()(HWND window) const
+{
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+}
+
+void FormWindow::AccessibleRelease::operator()(AccessiblePrintArea* accessible) const
+{
+    accessible->disconnect();
+    accessible->Release();
+}
 
 FormWindow::OleApartment::OleApartment()
     : m_entered(SUCCEEDED(OleInitialize(nullptr)))
@@ -79,16 +123,14 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
                        const form::ClickHandlers& handlers, WindowZoom zoom)
     : m_description(description.window)
     , m_fonts(dpi::ofSystem())
-    , m_printArea(m_fonts, defaults::points, defaults::textColor)
+    , m_printArea(m_fonts, defaults::points, form::look::textColor)
+    , m_background(CreateSolidBrush(form::look::backgroundColor.value))
     , m_remembered(zoom.remembered)
-    , m_background(CreateSolidBrush(defaults::backgroundColor.value))
 {
     for (const form::ButtonDescription& buttonDescription : description.buttons) {
         m_buttons.push_back(
             {nullptr, buttonDescription, form::clickHandlerOf(buttonDescription, handlers)});
     }
-
-    m_printArea.surface().attachSpeech(&m_speech);
 
     m_monitorDpi = dpi::ofSystem();
     registerWindowClass(instance, windowProcedure);
@@ -101,7 +143,10 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
         throw std::runtime_error("окно " + m_description.name + " не создано (ошибка Windows " +
                                  std::to_string(GetLastError()) + ")");
     }
-    m_accessible = new AccessiblePrintArea(m_window, m_printArea.surface());
+    m_ownedWindow.reset(m_window);
+    // What the window procedure met while the window was made.
+    rethrowEscaped();
+    m_accessible.reset(new AccessiblePrintArea(m_window, m_printArea.surface()));
     m_announcer = std::make_unique<PressAnnouncer>(m_window);
 
     // Buttons come in tab order, so creating them in turn makes that the focus order.
@@ -124,10 +169,13 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
         m_focusTarget = m_buttons.front().handle;
     }
     m_monitorDpi = dpi::ofWindow(m_window);
-    m_zoom = form::zoom::largestFitting(
-        zoom.wanted, [this](int percent) { return fits(designedClient(percent)); });
+    m_zoom = m_zoomControl.fitTo(zoom.wanted,
+                                 [this](int percent) { return fits(designedClient(percent)); });
     m_fonts.setDpi(zoomedDpi(m_zoom));
     layOut();
+    // At start-up, whatever the window procedure met ends the start: a font the window system
+    // would not make, say.
+    rethrowEscaped();
 }
 
 FormWindow::~FormWindow()
@@ -138,11 +186,6 @@ FormWindow::~FormWindow()
     // Destroying the window asked the event loop to end; no loop is left to see it.
     MSG quit{};
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    DeleteObject(m_background);
-    if (m_accessible != nullptr) {
-        m_accessible->disconnect();
-        m_accessible->Release();
-    }
 }
 
 UINT FormWindow::zoomedDpi(int percent) const
@@ -243,7 +286,7 @@ FormWindow::Button* FormWindow::buttonOf(HWND child)
     return found == m_buttons.end() ? nullptr : &*found;
 }
 
-std::optional<FormWindow::ZoomStep> FormWindow::zoomStepOf(const MSG& message)
+std::optional<form::ZoomChange> FormWindow::zoomChangeOf(const MSG& message)
 {
     // Alt with Ctrl is AltGr, which types characters; Shift may be held for "+" itself.
     if (message.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) {
@@ -252,68 +295,29 @@ std::optional<FormWindow::ZoomStep> FormWindow::zoomStepOf(const MSG& message)
     switch (message.wParam) {
     case VK_OEM_PLUS: // "=" and "+", one key
     case VK_ADD:
-        return ZoomStep::Larger;
+        return form::ZoomChange::Larger;
     case VK_OEM_MINUS:
     case VK_SUBTRACT:
-        return ZoomStep::Smaller;
+        return form::ZoomChange::Smaller;
     case '0':
     case VK_NUMPAD0:
-        return ZoomStep::Normal;
+        return form::ZoomChange::Normal;
     default:
         return std::nullopt;
     }
 }
 
-void FormWindow::stepZoom(ZoomStep step, bool again)
+form::ZoomControl::Fits FormWindow::fitsAtZoom() const
 {
-    using form::zoom::Refusal;
-    std::optional<int> next;
-    std::optional<Refusal> refusal;
-    switch (step) {
-    case ZoomStep::Larger:
-        next = form::zoom::stepAbove(m_zoom);
-        if (!next) {
-            refusal = Refusal::largest;
-        } else if (!fits(clientAt(*next))) {
-            refusal = Refusal::doesNotFit;
-        }
-        break;
-    case ZoomStep::Smaller:
-        next = form::zoom::stepBelow(m_zoom);
-        if (!next) {
-            refusal = Refusal::smallest;
-        }
-        break;
-    case ZoomStep::Normal:
-        next = form::zoom::normal;
-        break;
-    }
-    if (refusal) {
-        m_wheelTurned = 0;
-        announceZoom(form::zoom::refusalText(m_zoom, *refusal), again);
-        return;
-    }
-    if (*next != m_zoom) {
-        applyZoom(*next);
-    }
-    announceZoom(form::zoom::announcement(m_zoom), false);
+    return [this](int percent) { return fits(clientAt(percent)); };
 }
 
-void FormWindow::turnWheel(int delta)
+void FormWindow::takeZoom(const form::ZoomOutcome& outcome)
 {
-    // A turn the other way starts afresh, as does one after a refusal.
-    if ((delta > 0) != (m_wheelTurned > 0)) {
-        m_wheelTurned = 0;
+    if (outcome.zoom) {
+        applyZoom(*outcome.zoom);
     }
-    const bool again = m_wheelTurned != 0;
-    m_wheelTurned += delta;
-    bool first = !again;
-    while (m_wheelTurned >= WHEEL_DELTA || m_wheelTurned <= -WHEEL_DELTA) {
-        const bool larger = m_wheelTurned > 0;
-        m_wheelTurned -= larger ? WHEEL_DELTA : -WHEEL_DELTA;
-        stepZoom(larger ? ZoomStep::Larger : ZoomStep::Smaller, !first);
-        first = false;
-    }
+    announceZoom(outcome.speech);
 }
 
 void FormWindow::applyZoom(int percent)
@@ -339,13 +343,13 @@ void FormWindow::applyZoom(int percent)
     placeButtons();
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     if (m_remembered != nullptr) {
-        m_remembered->store(percent);
+        writeWarning(m_remembered->store(percent));
     }
 }
 
-void FormWindow::announceZoom(std::u16string words, bool again)
+void FormWindow::announceZoom(const std::u16string& words)
 {
-    if (again && m_accessible->status() == words) {
+    if (words.empty()) {
         return;
     }
     // A magnifier or a reader that looks at the screen finds the window at its new size.
@@ -364,15 +368,21 @@ void FormWindow::dispatch(MSG& message)
     }
     // F1 is the window's too, before Windows makes a WM_HELP of it.
     if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_F1) {
-        openHandbook(form::handbook::Topic::exercise, m_window);
+        openHandbook(form::handbook::Topic::Exercise, m_window);
         return;
     }
     // Whichever control has the focus: zooming is the window's.
     if (m_window != nullptr) {
-        if (const std::optional<ZoomStep> step = zoomStepOf(message)) {
+        if (const std::optional<form::ZoomChange> change = zoomChangeOf(message)) {
             const bool held = (message.lParam & (LPARAM{1} << 30)) != 0;
-            stepZoom(*step, held);
-            rethrowEscaped();
+            // Handled as the window procedure handles a message: whatever it raises is dealt
+            // with in one place.
+            try {
+                takeZoom(m_zoomControl.key({*change, held}, fitsAtZoom()));
+            } catch (...) {
+                m_escaped = std::current_exception();
+            }
+            handleEscaped();
             return;
         }
     }
@@ -382,13 +392,28 @@ void FormWindow::dispatch(MSG& message)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    rethrowEscaped();
+    handleEscaped();
 }
 
 void FormWindow::rethrowEscaped()
 {
     if (m_escaped) {
         std::rethrow_exception(std::exchange(m_escaped, nullptr));
+    }
+}
+
+void FormWindow::handleEscaped()
+{
+    try {
+        rethrowEscaped();
+    } catch (const runtime::RuntimeError& error) {
+        // Met while drawing or laying out (a font the system would not make): the same report
+        // as a press's, once, over what the window shows.
+        if (m_window == nullptr) {
+            throw;
+        }
+        report(form::reportOf(error));
+        m_escaped = nullptr;
     }
 }
 
@@ -474,10 +499,8 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         // Painting fills the background itself, under the text, in one go.
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT paintStruct{};
-        const HDC dc = BeginPaint(m_window, &paintStruct);
-        paint(dc, paintStruct.rcPaint);
-        EndPaint(m_window, &paintStruct);
+        const PaintScope painting(m_window);
+        paint(painting.dc(), painting.area());
         return 0;
     }
     case WM_PRINTCLIENT: {
@@ -504,8 +527,11 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_MOUSEWHEEL:
         // Turned over the button too: a child passes the wheel on to its parent.
-        if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) {
-            turnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        if (const form::ZoomOutcome outcome = m_zoomControl.wheel(
+                {GET_WHEEL_DELTA_WPARAM(wParam), (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0},
+                fitsAtZoom());
+            outcome.taken) {
+            takeZoom(outcome);
             return 0;
         }
         break;
@@ -533,17 +559,22 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     }
     case WM_GETOBJECT:
         // Other object ids (the window's frame, its caret, UI Automation's) stay the system's.
-        if (static_cast<LONG>(lParam) == OBJID_CLIENT && m_accessible != nullptr) {
-            return LresultFromObject(__uuidof(IAccessible), wParam, m_accessible);
+        if (static_cast<LONG>(lParam) == OBJID_CLIENT && m_accessible) {
+            return systemLibraries::lresultFromObject(__uuidof(IAccessible), wParam,
+                                                      m_accessible.get());
         }
         break;
     case WM_DESTROY:
-        if (m_accessible != nullptr) {
+        if (m_accessible) {
             m_accessible->disconnect();
         }
         m_window = nullptr;
         PostQuitMessage(m_exitStatus);
         return 0;
+    case WM_NCDESTROY:
+        // Gone by the window system's own hand: nothing left to destroy.
+        (void)m_ownedWindow.release();
+        break;
     default:
         break;
     }
@@ -557,17 +588,20 @@ void FormWindow::paint(HDC dc, const RECT& area)
     if (width <= 0 || height <= 0) {
         return;
     }
-    // Drawn off screen first, so the background never shows alone where text is.
-    const HDC buffer = CreateCompatibleDC(dc);
-    const HBITMAP pixels = CreateCompatibleBitmap(dc, width, height);
-    const HGDIOBJ previousBitmap = SelectObject(buffer, pixels);
-    SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
-    FillRect(buffer, &area, m_background);
-    m_printArea.paint(buffer, area);
-    BitBlt(dc, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
-    SelectObject(buffer, previousBitmap);
-    DeleteObject(pixels);
-    DeleteDC(buffer);
+    // Drawn off screen first, so the background never shows alone where text is; straight on
+    // screen where the system has no memory for that.
+    const OwnedMemoryDc buffer(CreateCompatibleDC(dc));
+    const OwnedBitmap pixels(CreateCompatibleBitmap(dc, width, height));
+    if (!buffer || !pixels) {
+        FillRect(dc, &area, m_background.get());
+        m_printArea.paint(dc, area);
+        return;
+    }
+    const Selection selected(buffer.get(), pixels.get());
+    SetViewportOrgEx(buffer.get(), -area.left, -area.top, nullptr);
+    FillRect(buffer.get(), &area, m_background.get());
+    m_printArea.paint(buffer.get(), area);
+    BitBlt(dc, area.left, area.top, width, height, buffer.get(), area.left, area.top, SRCCOPY);
 }
 
 void FormWindow::drawItem(const DRAWITEMSTRUCT& item)
@@ -587,23 +621,17 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT& item)
 void FormWindow::click(Button& button)
 {
     const std::size_t keptBefore = m_printArea.surface().keptText().size();
-    try {
-        button.handler(m_printArea.surface());
-    } catch (const runtime::RuntimeError& error) {
-        const RECT printed = m_printArea.takeNewTextArea();
-        InvalidateRect(m_window, &printed, FALSE);
-        announcePress(keptBefore);
-        report(error);
-        return;
-    }
+    const form::PressOutcome outcome = m_pressControl.press(button.handler);
     const RECT printed = m_printArea.takeNewTextArea();
     InvalidateRect(m_window, &printed, FALSE);
-    announcePress(keptBefore);
+    announcePress(outcome.speech, keptBefore);
+    if (outcome.error) {
+        report(*outcome.error);
+    }
 }
 
-void FormWindow::announcePress(std::size_t keptBefore)
+void FormWindow::announcePress(const std::u16string& words, std::size_t keptBefore)
 {
-    const std::u16string words = m_speech.take();
     if (words.empty()) {
         return;
     }
@@ -614,12 +642,13 @@ void FormWindow::announcePress(std::size_t keptBefore)
     m_announcer->announce(child, words);
 }
 
-void FormWindow::report(const runtime::RuntimeError& error)
+void FormWindow::report(const form::RunTimeErrorReport& error)
 {
+    m_exitStatus = error.exitStatus;
     // What was printed before the error stays in sight under the report.
     UpdateWindow(m_window);
-    reportError(m_window, wide(m_description.caption), error.what(), L"Программа будет закрыта.");
-    m_exitStatus = form::exitStatus::runtimeError;
+    reportError(m_window, wide(m_description.caption), error.message,
+                wide(form::programClosesNote));
     DestroyWindow(m_window);
 }
 
@@ -627,40 +656,53 @@ int runProgram(HINSTANCE instance, int showCommand, std::string_view description
                const form::ClickHandlers& handlers, const std::vector<std::wstring>& arguments,
                const RememberedZoom& remembered)
 {
-    const ZoomArgument asked = zoomArgument(arguments);
-    if (!asked.problem.empty()) {
-        reportError(nullptr, defaults::programName, asked.problem);
-        return form::exitStatus::badArgument;
+    std::vector<std::string> utf8Arguments;
+    for (const std::wstring& argument : arguments) {
+        utf8Arguments.push_back(utf8FromWide(argument));
+    }
+    const form::CommandLineReply reply =
+        form::readCommandLine(utf8Arguments, form::windowsHelpEnding);
+    switch (reply.action) {
+    case form::CommandLineAction::OpenWindow:
+        break;
+    case form::CommandLineAction::Answer:
+    case form::CommandLineAction::Refuse:
+        showCommandLineReply(reply);
+        return reply.exitStatus;
     }
     WindowZoom zoom{form::zoom::normal, &remembered};
-    if (asked.percent) {
-        zoom.wanted = *asked.percent;
+    if (reply.zoom) {
+        zoom.wanted = *reply.zoom;
     } else {
         const RememberedZoom::Read kept = remembered.read();
-        if (!kept.problem.empty()) {
-            // Said, but no reason to keep the pupil from the program.
-            std::fprintf(stderr, "%s: %s\n", defaults::programNameUtf8, kept.problem.c_str());
-            std::fflush(stderr);
-        }
+        // Said, but no reason to keep the pupil from the program.
+        writeWarning(kept.problem);
         zoom.wanted = kept.percent.value_or(form::zoom::normal);
     }
+    // Every exception ends here, reported, whatever raised it: none reaches std::terminate.
+    bool running = false;
     try {
         FormWindow window(instance, form::parseFormDescription(description), handlers, zoom);
         // Asked for by name, a zoom the screen cannot hold is worth a word; a kept one shrinks
         // quietly, as on the other layers, say after a move to a smaller screen.
-        if (asked.percent && window.zoom() != zoom.wanted) {
-            std::fprintf(
-                stderr,
-                "%s: в масштабе %d %% окно не поместится на экране, оно открыто в масштабе %d %%\n",
-                defaults::programNameUtf8, zoom.wanted, window.zoom());
-            std::fflush(stderr);
+        if (reply.zoom && window.zoom() != zoom.wanted) {
+            writeWarning(form::zoom::openedSmaller(zoom.wanted, window.zoom()));
         }
         window.show(showCommand);
+        running = true;
         return window.run();
-    } catch (const std::runtime_error& error) {
-        // A damaged description, or a window the system would not make.
+    } catch (const runtime::RuntimeError& error) {
+        // A font the system would not make while the window was laid out, say.
+        const form::RunTimeErrorReport report = form::reportOf(error);
+        reportError(nullptr, defaults::programName, report.message, wide(form::programClosesNote));
+        return report.exitStatus;
+    } catch (const std::exception& error) {
+        // A damaged description, a window the system would not make, no memory left.
         reportError(nullptr, defaults::programName, error.what());
-        return form::exitStatus::startUpFailed;
+        return running ? form::exitStatus::runtimeError : form::exitStatus::startUpFailed;
+    } catch (...) {
+        reportError(nullptr, defaults::programName, "непредвиденная ошибка");
+        return running ? form::exitStatus::runtimeError : form::exitStatus::startUpFailed;
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "GdiFonts.h"
-#include "PressAnnouncer.h"
-#include "PrintArea.h"
-#include "form/ClickHandlers.h"
-#include "form/FormDescription.h"
-#include "form/PressSpeech.h"
-#include "form/Zoom.h"
+#include <win32/AccessiblePrintArea.h>
+#include <win32/GdiFonts.h>
+#include <win32/OwnedHandles.h>
+#include <win32/PressAnnouncer.h>
+#include <win32/PrintArea.h>
+
+#include <form/ClickHandlers.h>
+#include <form/FormDescription.h>
+#include <form/PressControl.h>
+#include <form/Zoom.h>
+#include <form/ZoomControl.h>
 
 #include <windows.h>
 
@@ -17,13 +21,8 @@
 #include <string_view>
 #include <vector>
 
-namespace runtime {
-class RuntimeError;
-}
-
 namespace win32 {
 
-class AccessiblePrintArea;
 class RememberedZoom;
 
 // How large a window opens, and where a zoom chosen with the keys is kept (nowhere without one).
@@ -34,20 +33,22 @@ struct WindowZoom {
 
 // A top-level window built from its stored description, on the Win32 API: its client area is a
 // print surface, and each button's click runs the procedure the description binds it to, to the
-// end, on the UI thread. A run-time error that escapes a procedure is reported in a message box
-// over what was printed so far; once the box is closed the window is destroyed and the event
-// loop ends with the run-time error's exit status.
+// end, on the UI thread (see form/PressControl). A run-time error that escapes a procedure, or
+// that the window meets as it draws or lays itself out, is reported in a message box over what
+// was printed so far; once the box is closed the window is destroyed and the event loop ends
+// with the run-time error's exit status. Any other exception leaves the event loop, to be
+// reported where the program started.
 //
 // It lays itself out in twips at the DPI of its monitor and follows a change of monitor. Printed
 // text is drawn only from what the print surface keeps, whenever the window system asks for the
 // client area to be painted. It has no menu, no timer and no thread of its own.
 //
 // It zooms in the steps of form/Zoom: Ctrl with Plus, Minus or 0 (the main keys or the keypad's),
-// or Ctrl with the mouse wheel. A zoom is a DPI of its own, the monitor's times the step, so
-// that everything laid out in twips and everything printed grows with it, drawn from the face at
-// the new size; only the frame stays the monitor's. The window grows or shrinks from its top left
-// corner, and a step whose window would not fit the monitor's work area is not taken. Each zoom,
-// or why none was taken, is said to a screen reader.
+// or Ctrl with the mouse wheel, decided by form/ZoomControl. A zoom is a DPI of its own, the
+// monitor's times the step, so that everything laid out in twips and everything printed grows with
+// it, drawn from the face at the new size; only the frame stays the monitor's. The window grows or
+// shrinks from its top left corner, and a step whose window would not fit the monitor's work area
+// is not taken. Each zoom, or why none was taken, is said to a screen reader.
 //
 // Screen readers find the printed text as the client area's accessible object, and hear each
 // press in words once it is painted (see AccessiblePrintArea and PressAnnouncer); its thread is
@@ -55,7 +56,8 @@ struct WindowZoom {
 class FormWindow {
 public:
     // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
-    // that is not in handlers, and std::runtime_error when the system makes no window.
+    // that is not in handlers, std::runtime_error when the system makes no window, and a
+    // RuntimeError when it makes no font; a window already made is destroyed before the throw.
     FormWindow(HINSTANCE instance, const form::FormDescription& description,
                const form::ClickHandlers& handlers, WindowZoom zoom = {});
     ~FormWindow();
@@ -67,7 +69,7 @@ public:
     void show(int showCommand);
 
     // Runs the event loop until the window is gone; returns the exit status (see
-    // form/ExitStatus.h).
+    // form/ExitStatus.h). An exception other than the program's run-time error goes on from here.
     int run();
     // Handles what is waiting in the queue, as the event loop would, and returns.
     void processPendingMessages();
@@ -98,23 +100,36 @@ private:
         form::ClickHandler handler;
     };
 
+    // The window made, destroyed with this unless the window system has destroyed it first. It
+    // is cut off from this object before it goes, so that no message reaches a FormWindow that
+    // is no longer there: this way, a step that throws after the window is made leaves nothing.
+    struct WindowDestroyer {
+        void operator()(HWND window) const;
+    };
+    using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+    // The accessible object cut off from the window before our reference goes, whichever way.
+    struct AccessibleRelease {
+        void operator()(AccessiblePrintArea* accessible) const;
+    };
+
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void dispatch(MSG& message);
+    // Raises again what escaped the window procedure; handleEscaped() reports a run-time error
+    // instead, as a press's, once the window runs.
     void rethrowEscaped();
+    void handleEscaped();
 
-    enum class ZoomStep { Larger, Smaller, Normal };
     // Whether a key going down is a zoom key, and which.
-    [[nodiscard]] static std::optional<ZoomStep> zoomStepOf(const MSG& message);
-    // `again`: the key held down or the wheel turned on, so a refusal already said is not said
-    // once more.
-    void stepZoom(ZoomStep step, bool again);
-    void turnWheel(int delta);
+    [[nodiscard]] static std::optional<form::ZoomChange> zoomChangeOf(const MSG& message);
+    // Whether the window fits its monitor's work area at a zoom, as it is now.
+    [[nodiscard]] form::ZoomControl::Fits fitsAtZoom() const;
+    void takeZoom(const form::ZoomOutcome& outcome);
     void applyZoom(int percent);
-    void announceZoom(std::u16string words, bool again);
+    void announceZoom(const std::u16string& words);
     [[nodiscard]] UINT zoomedDpi(int percent) const;
     // The client area as the description lays it out at a zoom, and as the window's present one
     // becomes at another zoom: the description's where the user left it so, else in proportion.
@@ -130,33 +145,36 @@ private:
     void click(Button& button);
     // Says what the press printed, once it is on screen; `keptBefore` is how much printed text
     // was kept before it.
-    void announcePress(std::size_t keptBefore);
-    void report(const runtime::RuntimeError& error);
+    void announcePress(const std::u16string& words, std::size_t keptBefore);
+    void report(const form::RunTimeErrorReport& error);
     [[nodiscard]] Button* buttonOf(HWND child);
 
     OleApartment m_apartment;
     form::WindowDescription m_description;
     GdiFonts m_fonts;
     PrintArea m_printArea;
-    form::PressSpeech m_speech;
-    AccessiblePrintArea* m_accessible = nullptr; // a COM object: one reference is ours
-    std::unique_ptr<PressAnnouncer> m_announcer;
+    form::PressControl m_pressControl{m_printArea.surface()};
+    form::ZoomControl m_zoomControl;
     std::vector<Button> m_buttons;
-    HWND m_window = nullptr;
+    OwnedBrush m_background;
+    HWND m_window = nullptr; // while it is there
     HWND m_focusTarget = nullptr;
     UINT m_monitorDpi = 0;
-    int m_zoom = form::zoom::normal;
-    int m_wheelTurned = 0; // towards the next zoom step, in the wheel's units
+    int m_zoom = form::zoom::normal; // as the window is laid out
     const RememberedZoom* m_remembered = nullptr;
-    HBRUSH m_background = nullptr;
     int m_exitStatus = 0;
-    // An exception other than a run-time error may not unwind through the window system's
-    // frames: it is held here and raised again once the event loop has ended.
+    // An exception may not unwind through the window system's frames: it is held here and dealt
+    // with once the message that raised it has been handled.
     std::exception_ptr m_escaped;
+    // Last, so that on a throw from the constructor they go first: the window, then what reaches
+    // it.
+    std::unique_ptr<AccessiblePrintArea, AccessibleRelease> m_accessible; // one reference ours
+    std::unique_ptr<PressAnnouncer> m_announcer;
+    OwnedWindow m_ownedWindow;
 };
 
 // Starts the program from its window description: builds the window, shows it and runs the
-// event loop until the window is closed. `arguments` may ask for a zoom (see ZoomSetting.h);
+// event loop until the window is closed. `arguments` may ask for a zoom (see form/CommandLine.h);
 // otherwise the window opens at the zoom `remembered` keeps, where it goes on keeping it.
 // Returns the exit status.
 int runProgram(HINSTANCE instance, int showCommand, std::string_view description,

@@ -1,8 +1,8 @@
-#include "GdiFonts.h"
+#include <win32/GdiFonts.h>
 
-#include "WideText.h"
-#include "WindowDefaults.h"
-#include "runtime/RuntimeError.h"
+#include <runtime/RuntimeError.h>
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
 
 #include <algorithm>
 #include <cwchar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/PrintedText.h"
+#include <form/PrintedText.h>
 
 #include <windows.h>
 

@@ -1,7 +1,8 @@
-#include "HandbookOpener.h"
+#include <win32/HandbookOpener.h>
 
-#include "Resources.h"
-#include "WideText.h"
+#include <win32/OwnedHandles.h>
+#include <win32/Resources.h>
+#include <win32/WideText.h>
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -62,15 +63,15 @@ std::string_view resourceBytes(int id)
 // Whether the file holds exactly these bytes, as a copy written earlier does.
 bool holds(const std::wstring& path, std::string_view bytes)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const OwnedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
         return false;
     }
     std::vector<char> held(bytes.size() + 1);
     DWORD read = 0;
-    const BOOL done = ReadFile(file, held.data(), static_cast<DWORD>(held.size()), &read, nullptr);
-    CloseHandle(file);
+    const BOOL done =
+        ReadFile(file.get(), held.data(), static_cast<DWORD>(held.size()), &read, nullptr);
     return done != FALSE && read == bytes.size() && std::string_view(held.data(), read) == bytes;
 }
 
@@ -90,13 +91,14 @@ bool write(const std::wstring& path, std::string_view bytes)
 // The copy the program carries, written where it is missing or differs; its folder, or none.
 std::optional<std::wstring> writtenCopy()
 {
-    PWSTR localData = nullptr;
-    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &localData) != S_OK) {
-        CoTaskMemFree(localData);
+    PWSTR found = nullptr;
+    const HRESULT result =
+        SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &found);
+    const OwnedTaskString localData(found);
+    if (result != S_OK) {
         return std::nullopt;
     }
-    std::wstring folder = std::wstring(localData) + L"\\array-elements";
-    CoTaskMemFree(localData);
+    std::wstring folder = std::wstring(localData.get()) + L"\\array-elements";
     CreateDirectoryW(folder.c_str(), nullptr);
     folder += L"\\handbook-" ARRAY_ELEMENTS_VERSION;
     CreateDirectoryW(folder.c_str(), nullptr);

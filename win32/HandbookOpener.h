@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form/Handbook.h"
+#include <form/Handbook.h>
 
 #include <windows.h>
 

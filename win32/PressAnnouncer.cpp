@@ -1,4 +1,7 @@
-#include "PressAnnouncer.h"
+#include <win32/PressAnnouncer.h>
+
+#include <win32/ComObject.h>
+#include <win32/OwnedHandles.h>
 
 #include <oleacc.h>
 #include <uiautomationcore.h>
@@ -19,7 +22,7 @@ BSTR stringOf(std::u16string_view text)
 // The element a notification comes from: text named with the press's words, hosted by the
 // window, so that a reader knows which application it came from. It exists only to carry one
 // notification; UI Automation holds it as long as it needs to.
-class NotificationSource final : public IRawElementProviderSimple {
+class NotificationSource final : public ComObject<IRawElementProviderSimple> {
 public:
     using HostProviderFromWindow = PressAnnouncer::UiAutomation::HostProviderFromWindow;
 
@@ -29,36 +32,6 @@ public:
         , m_words(words)
     {
     }
-    NotificationSource(const NotificationSource&) = delete;
-    NotificationSource& operator=(const NotificationSource&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override
-    {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (interfaceId == __uuidof(IUnknown) ||
-            interfaceId == __uuidof(IRawElementProviderSimple)) {
-            *object = static_cast<IRawElementProviderSimple*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(InterlockedIncrement(&m_references));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const auto left = static_cast<ULONG>(InterlockedDecrement(&m_references));
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override
     {
         if (options == nullptr) {
@@ -105,9 +78,8 @@ public:
     }
 
 private:
-    ~NotificationSource() { SysFreeString(m_words); }
+    ~NotificationSource() override { SysFreeString(m_words); }
 
-    LONG m_references = 1;
     HWND m_window;
     HostProviderFromWindow m_hostProvider;
     BSTR m_words;
@@ -127,24 +99,19 @@ PressAnnouncer::PressAnnouncer(HWND window, UiAutomation uiAutomation)
 {
 }
 
-PressAnnouncer::~PressAnnouncer()
-{
-    if (m_library != nullptr) {
-        FreeLibrary(m_library);
-    }
-}
+PressAnnouncer::~PressAnnouncer() = default;
 
 void PressAnnouncer::lookUpUiAutomation()
 {
     m_lookedUp = true;
     // Loaded from the system folder only, and never imported: the program must start on a
     // Windows without it, and its absence only means no notification.
-    m_library = LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (m_library == nullptr) {
+    m_library.reset(LoadLibraryExW(L"uiautomationcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!m_library) {
         return;
     }
-    const auto raise = GetProcAddress(m_library, "UiaRaiseNotificationEvent");
-    const auto host = GetProcAddress(m_library, "UiaHostProviderFromHwnd");
+    const auto raise = GetProcAddress(m_library.get(), "UiaRaiseNotificationEvent");
+    const auto host = GetProcAddress(m_library.get(), "UiaHostProviderFromHwnd");
     if (raise == nullptr || host == nullptr) {
         return;
     }
@@ -188,17 +155,18 @@ void PressAnnouncer::notify(std::u16string_view words, Kind kind)
         processing = notificationProcessingMostRecent;
         break;
     }
-    BSTR said = stringOf(words);
-    BSTR activity = SysAllocString(activityName);
-    if (said != nullptr && activity != nullptr) {
-        auto* source =
-            new NotificationSource(m_window, m_uiAutomation.hostProvider, stringOf(words));
-        m_uiAutomation.raiseNotification(static_cast<IRawElementProviderSimple*>(source),
-                                         notificationActionCompleted, processing, said, activity);
-        source->Release();
+    const OwnedString said(stringOf(words));
+    const OwnedString activity(SysAllocString(activityName));
+    OwnedString sourceWords(stringOf(words));
+    if (!said || !activity || !sourceWords) {
+        return;
     }
-    SysFreeString(said);
-    SysFreeString(activity);
+    // The source owns its words from here.
+    const ComReference<IRawElementProviderSimple> source(
+        new NotificationSource(m_window, m_uiAutomation.hostProvider, sourceWords.get()));
+    (void)sourceWords.release();
+    m_uiAutomation.raiseNotification(source.get(), notificationActionCompleted, processing,
+                                     said.get(), activity.get());
 }
 
 } // namespace win32

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <win32/OwnedHandles.h>
+
 #include <windows.h>
 #include <wtypes.h>
 
@@ -71,7 +73,7 @@ private:
 
     HWND m_window;
     bool m_lookedUp = false;
-    HMODULE m_library = nullptr;
+    OwnedLibrary m_library;
     UiAutomation m_uiAutomation;
 };
 

@@ -1,7 +1,7 @@
-#include "PrintArea.h"
+#include <win32/PrintArea.h>
 
-#include "Dpi.h"
-#include "WideText.h"
+#include <win32/Dpi.h>
+#include <win32/WideText.h>
 
 #include <cmath>
 

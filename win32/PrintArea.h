@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GdiFonts.h"
-#include "form/PrintedText.h"
+#include <form/PrintedText.h>
+#include <win32/GdiFonts.h>
 
 #include <windows.h>
 

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "exercise/Color.h"
-#include "form/WindowLook.h"
-
 #include <cstdint>
 
-// What the Win32 layer gives a window before the program changes anything: its face, and the
-// form's colours and button look, the same as the Qt layer's. Colours are 0x00BBGGRR, as a
-// COLORREF is.
+// What the Win32 layer gives a window before the program changes anything: its face and its
+// size of type. Its colours and its button's look are the form's (form/WindowLook.h).
 namespace win32::defaults {
 
 inline constexpr const wchar_t* programName = L"array-elements";
@@ -16,11 +12,5 @@ inline constexpr const char* programNameUtf8 = "array-elements";
 // with the same widths.
 inline constexpr const wchar_t* face = L"Arial";
 inline constexpr std::int16_t points = 10;
-
-inline constexpr exercise::Color backgroundColor = form::look::backgroundColor;
-inline constexpr exercise::Color textColor = form::look::textColor;
-inline constexpr exercise::Color focusColor = form::look::focusColor;
-inline constexpr int borderDarkness = form::look::borderDarkness;
-inline constexpr int pressedDarkness = form::look::pressedDarkness;
 
 } // namespace win32::defaults

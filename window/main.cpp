@@ -1,11 +1,12 @@
-#include "CommandLine.h"
-#include "ProgramLocale.h"
-#include "StartUp.h"
-#include "exercise/ArrayExercise.h"
-#include "exercise/ExerciseLook.h"
-#include "form/ClickHandlers.h"
-#include "form/StoredDescription.h"
-#include "runtime/ClockSeededRandomSource.h"
+#include <window/startup/ProgramLocale.h>
+#include <window/startup/StartUp.h>
+
+#include <exercise/ArrayExercise.h>
+#include <exercise/ExerciseLook.h>
+#include <form/ClickHandlers.h>
+#include <form/CommandLine.h>
+#include <form/StoredDescription.h>
+#include <runtime/ClockSeededRandomSource.h>
 
 #include <cstdio>
 
@@ -21,9 +22,9 @@ form::PrintPreview arrayExercisePreview()
 int main(int argc, char** argv)
 {
     // Before the application exists: it would connect to a display and take Qt's own arguments.
-    const window::CommandLineReply reply = window::readCommandLine(argc, argv);
-    if (reply.action != window::CommandLineAction::openWindow) {
-        const bool answered = reply.action == window::CommandLineAction::answer;
+    const form::CommandLineReply reply = form::readCommandLine(argc, argv);
+    if (reply.action != form::CommandLineAction::OpenWindow) {
+        const bool answered = reply.action == form::CommandLineAction::Answer;
         std::fputs(reply.text.c_str(), answered ? stdout : stderr);
         return reply.exitStatus;
     }

@@ -20,6 +20,9 @@
 #include "ScreenControl.h"
 #include "ScreenWatch.h"
 
+#include <form/FormDescription.h>
+#include <form/StoredDescription.h>
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -41,9 +44,29 @@ namespace {
 using namespace std::chrono_literals;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// The button in the client area, as all three programs place it, and a spot of its face that
-// the caption never reaches.
-constexpr Area buttonInWindow{416, 304, 121, 33};
+// The client area and the button in it, as all three programs lay them out at 100 %: the
+// program's own description's, read as the program reads it.
+struct FormGeometry {
+    int width = 0;
+    int height = 0;
+    Area button;
+};
+
+const FormGeometry& formGeometry()
+{
+    static const FormGeometry geometry = [] {
+        const form::FormDescription description =
+            form::parseFormDescription(form::storedDescription());
+        const form::ButtonDescription& button = description.buttons.front();
+        return FormGeometry{form::twipsToPixels(description.window.clientWidth),
+                            form::twipsToPixels(description.window.clientHeight),
+                            {form::twipsToPixels(button.left), form::twipsToPixels(button.top),
+                             form::twipsToPixels(button.width), form::twipsToPixels(button.height)}};
+    }();
+    return geometry;
+}
+
+// A spot of the button's face that the caption never reaches.
 constexpr int faceSpotX = 10;
 constexpr int faceSpotY = 16;
 constexpr std::uint32_t paleYellow = 0xFFFFC0;
@@ -53,8 +76,6 @@ constexpr int redPixelsForText = 6;
 // How far below the earlier text the new red line can start, and how much room it needs.
 constexpr int newLineBand = 64;
 constexpr int lineRoom = 28;
-constexpr int windowWidth = 553;
-constexpr int windowHeight = 350;
 
 struct Subject {
     std::string name;
@@ -250,7 +271,7 @@ public:
         const double largeSeconds = std::chrono::duration<double>(Clock::now() - began).count();
         const long large = run.child->residentKiB();
         const Area largeArea = m_control.windowArea(run.window);
-        m_control.resize(run.window, windowWidth, windowHeight);
+        m_control.resize(run.window, formGeometry().width, formGeometry().height);
         settleAfterResize(run);
         const long back = run.child->residentKiB();
         const Area backArea = m_control.windowArea(run.window);
@@ -258,7 +279,7 @@ public:
                     "  at %dx%d %.1f MiB; at %dx%d %.1f MiB (painted and settled in %.2f s);"
                     " back at %dx%d %.1f MiB, %+.2f MiB from before\n",
                     subject.name.c_str(), m_control.screenWidth(), m_control.screenHeight(),
-                    windowWidth, windowHeight, toMiB(before), largeArea.width, largeArea.height,
+                    formGeometry().width, formGeometry().height, toMiB(before), largeArea.width, largeArea.height,
                     toMiB(large), largeSeconds, backArea.width, backArea.height, toMiB(back),
                     toMiB(back - before));
         stop(run);
@@ -381,7 +402,7 @@ private:
                                  })
                          .window;
         run.client = m_control.windowArea(run.window);
-        run.button = offset(buttonInWindow, run.client);
+        run.button = offset(formGeometry().button, run.client);
         run.pressX = run.button.x + run.button.width / 2;
         run.pressY = run.button.y + run.button.height / 2;
         awaitReport(deadline, "the button of " + subject.path + " was never painted",
@@ -544,8 +565,8 @@ private:
         const int depth = std::min(400, run.client.height - from);
         const Picture picture =
             m_control.picture({run.client.x, run.client.y + from, run.client.width, depth});
-        const Area button{buttonInWindow.x - 3, buttonInWindow.y - 3, buttonInWindow.width + 6,
-                          buttonInWindow.height + 6};
+        const Area& inWindow = formGeometry().button;
+        const Area button{inWindow.x - 3, inWindow.y - 3, inWindow.width + 6, inWindow.height + 6};
         for (int y = depth - 1; y >= 0; --y) {
             for (int x = 0; x < run.client.width; ++x) {
                 const bool onButton = !Area{x, from + y, 1, 1}.intersected(button).empty();

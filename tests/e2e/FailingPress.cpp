@@ -1,12 +1,13 @@
 // The program with a press that meets a run-time error, which the real exercise's elements never
 // do: the random source gives 1, 2 and 3, then a number too large for an element. It prints
 // those three and reports the overflow, so that a test can hear the report as a user would.
-#include "ProgramLocale.h"
-#include "RecordingSurface.h"
-#include "StartUp.h"
-#include "exercise/ArrayExercise.h"
-#include "form/ClickHandlers.h"
-#include "form/StoredDescription.h"
+#include <window/startup/ProgramLocale.h>
+#include <window/startup/StartUp.h>
+
+#include <exercise/ArrayExercise.h>
+#include <form/ClickHandlers.h>
+#include <form/StoredDescription.h>
+#include <tests/RecordingSurface.h>
 
 #include <vector>
 

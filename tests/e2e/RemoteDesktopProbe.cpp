@@ -164,7 +164,7 @@ std::optional<pid_t> startServer(std::vector<std::string> command)
     return pid;
 }
 
-enum class Listening { yes, serverEnded, tooLong };
+enum class Listening { Ready, ServerEnded, TimedOut };
 
 // Connects as soon as the server listens. Connection refused only means it is still starting,
 // so the attempts repeat, a short while apart, for as long as the server lives.
@@ -177,16 +177,16 @@ std::pair<Listening, int> connectWhenListening(pid_t server, std::uint16_t port)
     const auto deadline = Clock::now() + patience;
     while (Clock::now() < deadline) {
         if (waitpid(server, nullptr, WNOHANG) == server) {
-            return {Listening::serverEnded, -1};
+            return {Listening::ServerEnded, -1};
         }
         const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            return {Listening::yes, connection};
+            return {Listening::Ready, connection};
         }
         close(connection);
         usleep(20'000);
     }
-    return {Listening::tooLong, -1};
+    return {Listening::TimedOut, -1};
 }
 
 // One remote desktop session over a connected socket: the desktop's latest picture in memory,
@@ -456,9 +456,9 @@ int main(int argc, char** argv)
         }
         const auto [listening, connected] = connectWhenListening(*server, *port);
         connection = connected;
-        if (listening == Listening::serverEnded) {
+        if (listening == Listening::ServerEnded) {
             server.reset(); // already reaped: its number may belong to another process now
-        } else if (listening == Listening::tooLong) {
+        } else if (listening == Listening::TimedOut) {
             break;
         }
     }

@@ -136,16 +136,8 @@ def load_screen_reader_checks():
 
 
 def find_program(pyatspi, reader):
-    def application():
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            candidate = desktop.getChildAtIndex(index)
-            if candidate is not None and candidate.name == "array-elements" \
-                    and candidate.childCount > 0:
-                return candidate
-        return None
-
-    frame = reader.pump_until(application, "the program on the accessibility bus").getChildAtIndex(0)
+    frame = reader.pump_until(reader.find_application,
+                              "the program on the accessibility bus").getChildAtIndex(0)
     children = [frame.getChildAtIndex(index) for index in range(frame.childCount)]
     texts = [child for child in children if child.getRole() == pyatspi.ROLE_TEXT]
     buttons = [child for child in children if child.getRole() == pyatspi.ROLE_PUSH_BUTTON]

@@ -106,6 +106,18 @@ def colours_of(text, start, end):
     return colours
 
 
+def find_application():
+    """The program on the accessibility bus, once it has a window there; None until then. The
+    Orca test finds it so too."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        candidate = desktop.getChildAtIndex(index)
+        if candidate is not None and candidate.name == "array-elements" \
+                and candidate.childCount > 0:
+            return candidate
+    return None
+
+
 class Session:
     def __init__(self, program, work):
         self.inserted = []
@@ -119,15 +131,6 @@ class Session:
             self.process.terminate()
             self.process.wait(10)
         self.log.close()
-
-    def application(self):
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            candidate = desktop.getChildAtIndex(index)
-            if candidate is not None and candidate.name == "array-elements" \
-                    and candidate.childCount > 0:
-                return candidate
-        return None
 
     def focus_window(self):
         # A window manager would give the new window the focus; on a bare X server the test does.
@@ -187,7 +190,7 @@ def check_zoom(session, frame, button, text, children):
 def run(program, work):
     session = Session(program, work)
     try:
-        application = pump_until(session.application, "the program on the accessibility bus")
+        application = pump_until(find_application, "the program on the accessibility bus")
         check(application.childCount == 1, f"{application.childCount} top-level objects")
         frame = application.getChildAtIndex(0)
         check(frame.getRole() == pyatspi.ROLE_FRAME,

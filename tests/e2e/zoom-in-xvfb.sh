@@ -88,6 +88,38 @@ wait_for_size 553x350
 press_and_read 100 zoom-broken-kept
 close_program
 
+# A FIFO where the zoom is kept: the window opens at once, at 100 %, with one warning, where a
+# read of it would wait for a writer that never comes.
+rm -f "$kept" && mkfifo "$kept"
+start_program
+wait_for_window
+wait_for_size 553x350
+[[ $(wc -l <"$work/program.log") == 1 ]] &&
+    grep -q '^array-elements: .*не обычный файл.*окно открыто в масштабе 100 %$' "$work/program.log" ||
+    fail "the FIFO where the zoom is kept was not said in one line: $(cat "$work/program.log")"
+close_program_warned() {
+    "$probe" close "$window"
+    wait_for_end 10
+    [[ $status == 0 ]] || fail "the program ended with status $status"
+}
+close_program_warned
+
+# A link where the zoom is kept is neither followed nor replaced: 100 %, a warning, and a zoom
+# key's choice is not written through it either, with a warning of its own.
+rm -f "$kept" && printf '200\n' >"$work/link-target" && ln -s "$work/link-target" "$kept"
+start_program
+wait_for_window
+wait_for_size 553x350
+xdotool key --window "$window" ctrl+plus
+wait_for_size 691x438
+close_program_warned
+[[ -L $kept && $(cat "$work/link-target") == 200 ]] || fail "the link or what it points at changed"
+[[ $(wc -l <"$work/program.log") == 2 ]] &&
+    grep -q 'символическая ссылка.*окно открыто в масштабе 100 %$' "$work/program.log" &&
+    grep -q '^array-elements: масштаб 125 % не сохранить в .*символическая ссылка' "$work/program.log" ||
+    fail "the link where the zoom is kept was not said once each way: $(cat "$work/program.log")"
+rm -f "$kept"
+
 # A configuration folder that cannot be written: the zoom still changes, one warning.
 rm -rf "$XDG_CONFIG_HOME" && touch "$XDG_CONFIG_HOME"
 start_program
@@ -105,6 +137,11 @@ rm -f "$XDG_CONFIG_HOME"
 start_program --zoom 400
 wait_for_window
 wait_for_size 1106x700
+# Asked for by name, the zoom it could not open at is said, as on Windows.
+[[ $(wc -l <"$work/program.log") == 1 ]] &&
+    grep -q '^array-elements: в масштабе 400 % окно не поместится на экране, оно открыто в масштабе 200 %$' \
+        "$work/program.log" || fail "--zoom 400 on a small screen was not said in one line"
+: >"$work/program.log"
 xdotool key --window "$window" ctrl+plus
 press_and_read 200 zoom-small-screen
 wait_for_size 1106x700
@@ -124,5 +161,6 @@ done
 ((x + 691 <= 1280 && y + 438 <= 1024)) || fail "zoomed at 700, 650 the window went to $x, $y, past the screen"
 close_program
 echo "zoomed by keys to 200 and 150 %, kept across restarts, --zoom 400 and 100 for one start," \
-    "a broken kept value and an unwritable folder at 100 %, 200 % on a small screen;" \
+    "a broken kept value, a FIFO, a link and an unwritable folder at 100 %, 200 % on a small" \
+    "screen;" \
     "screenshots in $screenshots"

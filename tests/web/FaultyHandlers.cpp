@@ -1,8 +1,8 @@
-#include "web/PageHandlers.h"
+#include <web/PageHandlers.h>
 
-#include "exercise/ArrayExercise.h"
-#include "runtime/RandomSource.h"
-#include "runtime/RuntimeError.h"
+#include <exercise/ArrayExercise.h>
+#include <runtime/RandomSource.h>
+#include <runtime/RuntimeError.h>
 
 #include <cstdint>
 

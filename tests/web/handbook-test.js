@@ -14,7 +14,7 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness');
+const {launchBrowser, serve, watchProblems, goOfflineOnceKept} = require('./harness');
 
 const pages = ['index.html', 'press.html', 'keys.html', 'teachers.html', 'admin.html',
                'errors.html'];
@@ -104,17 +104,7 @@ async function offline(engine, site) {
         const problems = await watchProblems(page);
         await page.goto(server.url);
         await page.waitForSelector('#client button');
-        await page.waitForFunction(() => navigator.serviceWorker.controller ||
-                                          navigator.serviceWorker.ready.then(() => true),
-                                   {timeout: 10000});
-        // Firefox ESR 140 cannot be told to go offline; there the server's going away is the
-        // network gone.
-        await page.setOfflineMode(true).catch((error) => {
-            if (engine !== 'firefox' || !/unknown command/.test(error.message)) {
-                throw error;
-            }
-        });
-        await server.close();
+        await goOfflineOnceKept(page, engine, server);
         for (const name of pages) {
             await page.goto(server.url + 'handbook/' + name, {waitUntil: 'load'});
             const seen = await page.evaluate(() => ({

@@ -412,6 +412,21 @@ async function watchProblems(page) {
     return problems;
 }
 
+// Once `page`'s service worker has the site, takes the network away: offline mode where the
+// engine has it, and the server closed, every connection with it. Firefox ESR 140 cannot be told
+// to go offline; there the server's going away is the network gone.
+async function goOfflineOnceKept(page, engine, server) {
+    await page.waitForFunction(() => navigator.serviceWorker.controller ||
+                                      navigator.serviceWorker.ready.then(() => true),
+                               {timeout: 10000});
+    await page.setOfflineMode(true).catch((error) => {
+        if (engine !== 'firefox' || !/unknown command/.test(error.message)) {
+            throw error;
+        }
+    });
+    await server.close();
+}
+
 // Lighthouse's report (its "lhr") on `url` in a new tab of `browser`, a Chromium, with the
 // `preset` 'mobile' (Lighthouse's default: a phone's screen, a slow network and processor
 // simulated) or 'desktop'. Lighthouse is an ES module, so it is loaded as one.
@@ -437,4 +452,4 @@ async function lighthouseReport(browser, url, preset) {
 }
 
 module.exports = {engines, launchBrowser, launchWebKit, serve, watchProblems, violationPrefix,
-                  lighthouseReport};
+                  goOfflineOnceKept, lighthouseReport};

@@ -22,7 +22,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness');
+const {launchBrowser, serve, watchProblems, goOfflineOnceKept} = require('./harness');
 
 const caption = 'Работа с элементами массива';
 const labels = ['Сумма всех элементов =', 'Сумма четных элементов =',
@@ -470,17 +470,7 @@ async function taller(engine, site) {
 async function offline(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
         const {page, problems} = await openPage(browser, server.url, 1);
-        await page.waitForFunction(() => navigator.serviceWorker.controller ||
-                                          navigator.serviceWorker.ready.then(() => true),
-                                   {timeout: 10000});
-        // Firefox ESR 140 cannot be told to go offline; there the server's going away, every
-        // connection with it, is the network gone.
-        await page.setOfflineMode(true).catch((error) => {
-            if (engine !== 'firefox' || !/unknown command/.test(error.message)) {
-                throw error;
-            }
-        });
-        await server.close();
+        await goOfflineOnceKept(page, engine, server);
         await page.reload();
         await page.waitForSelector('#client button');
         await page.keyboard.press('Enter');

@@ -10,10 +10,10 @@
 //
 //   msaa-client PRESSES [ZOOM]   prints what it read back; status 0 when everything held
 
-#include "WideText.h"
-#include "form/FormDescription.h"
-#include "form/StoredDescription.h"
-#include "form/Zoom.h"
+#include <form/FormDescription.h>
+#include <form/StoredDescription.h>
+#include <form/Zoom.h>
+#include <win32/WideText.h>
 
 #include <windows.h>
 

@@ -2,16 +2,19 @@
 // description, pressed with window messages as input produces them, and looked at through the
 // pixels the window painted.
 
-#include "ButtonFace.h"
-#include "FormWindow.h"
-#include "PressAnnouncer.h"
-#include "RecordingSurface.h"
-#include "TableRow.h"
-#include "WindowDefaults.h"
-#include "ZoomSetting.h"
-#include "exercise/ArrayExercise.h"
-#include "form/ExitStatus.h"
-#include "form/StoredDescription.h"
+#include <exercise/ArrayExercise.h>
+#include <form/ExitStatus.h>
+#include <form/StoredDescription.h>
+#include <form/WindowLook.h>
+#include <runtime/RuntimeError.h>
+#include <tests/RecordingSurface.h>
+#include <tests/TableRow.h>
+#include <win32/ButtonFace.h>
+#include <win32/FormWindow.h>
+#include <win32/PressAnnouncer.h>
+#include <win32/RememberedZoom.h>
+#include <win32/WideText.h>
+#include <win32/WindowDefaults.h>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +29,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::FixedRandomSource;
@@ -319,7 +324,7 @@ TEST_F(Win32WindowTest, theButtonHasTheFocusAndAPaleYellowFace)
     // Left of the caption and right of it, inside the border.
     EXPECT_EQ(shot.pixel(8, 16), paleYellow);
     EXPECT_EQ(shot.pixel(112, 10), paleYellow);
-    EXPECT_EQ(shot.pixel(0, 16), win32::defaults::focusColor.value);
+    EXPECT_EQ(shot.pixel(0, 16), form::look::focusColor.value);
 }
 
 // Pressing darkens the face; without the focus the border is the face's own, darker colour.
@@ -337,11 +342,11 @@ TEST(ButtonFaceTest, showsPressAndFocus)
         COLORREF inside;
     };
     const Row rows[] = {
-        {{false, false}, win32::darker(back, win32::defaults::borderDarkness).value, paleYellow},
-        {{false, true}, win32::defaults::focusColor.value, paleYellow},
+        {{false, false}, form::look::darker(back, form::look::borderDarkness).value, paleYellow},
+        {{false, true}, form::look::focusColor.value, paleYellow},
         {{true, true},
-         win32::defaults::focusColor.value,
-         win32::darker(back, win32::defaults::pressedDarkness).value},
+         form::look::focusColor.value,
+         form::look::darker(back, form::look::pressedDarkness).value},
     };
     for (const Row& row : rows) {
         win32::paintButtonFace(memory, face, L"МАССИВ",
@@ -352,7 +357,7 @@ TEST(ButtonFaceTest, showsPressAndFocus)
         EXPECT_EQ(GetPixel(memory, 0, 16), row.border);
         EXPECT_EQ(GetPixel(memory, 8, 16), row.inside);
     }
-    EXPECT_NE(win32::darker(back, win32::defaults::pressedDarkness).value, paleYellow);
+    EXPECT_NE(form::look::darker(back, form::look::pressedDarkness).value, paleYellow);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -1346,47 +1351,58 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{{"betweenSteps"}, REG_SZ, L"175", "«175»"},
         StoredCase{{"withPercentSign"}, REG_SZ, L"150%", "«150%»"},
         StoredCase{{"empty"}, REG_SZ, L"", "«»"},
-        StoredCase{{"long"}, REG_SZ, std::wstring(300, L'9'), "«9999999999999999…»"},
+        StoredCase{{"long"}, REG_SZ, std::wstring(300, L'9'), "«99999999999999999999…»"},
+        StoredCase{{"cyrillicAsItIs"}, REG_SZ, L"сто", "«сто»"},
+        // A terminal is not told to clear itself, nor a line broken, by what is kept.
+        StoredCase{{"terminalEscape"}, REG_SZ, L"\x1b[2J150", "«?[2J150»"},
+        StoredCase{{"lineEnd"}, REG_SZ, L"150\r\n", "«150??»"},
+        StoredCase{{"rightToLeftOverride"}, REG_SZ, L"\u202e051", "«?051»"},
         StoredCase{{"aNumber"}, REG_DWORD, L"", "не масштаб, а значение типа 4, не строка цифр"}),
     testing_support::rowName);
 
+// The command line is read by the form's own rules (form/CommandLine), as on Linux: here, that
+// what it decides reaches the user, on standard output or error and in a message box, and that
+// the exit status is its own.
 struct ArgumentsCase : testing_support::TableRow {
     std::vector<std::wstring> arguments;
-    std::optional<int> percent;
-    const char* problem; // part of the message; empty when none
+    int status;
+    const wchar_t* shown; // part of the box's text
 };
 
-class ZoomArgumentTest : public testing::TestWithParam<ArgumentsCase> {};
+class CommandLineTest : public testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(ZoomArgumentTest, takesAStepOrSaysWhatIsWrong)
+TEST_P(CommandLineTest, answersOrRefusesInABoxWithoutOpeningTheWindow)
 {
-    const win32::ZoomArgument found = win32::zoomArgument(GetParam().arguments);
-    EXPECT_EQ(found.percent, GetParam().percent);
-    if (*GetParam().problem == '\0') {
-        EXPECT_EQ(found.problem, "");
-    } else {
-        EXPECT_NE(found.problem.find(GetParam().problem), std::string::npos) << found.problem;
-    }
+    MessageBoxCloser::arm(nullptr);
+    const win32::RememberedZoom remembered(testZoomKey);
+    const int status =
+        win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL, form::storedDescription(), {},
+                          GetParam().arguments, remembered);
+    EXPECT_EQ(status, GetParam().status);
+    EXPECT_NE(MessageBoxCloser::text.find(GetParam().shown), std::wstring::npos)
+        << win32::utf8FromWide(MessageBoxCloser::text);
+    EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
+    EXPECT_EQ(FindWindowW(L"ArrayElementsForm", nullptr), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Zoom, ZoomArgumentTest,
-    testing::Values(ArgumentsCase{{"none"}, {}, std::nullopt, ""},
-                    ArgumentsCase{{"othersLeftAlone"}, {L"file.txt"}, std::nullopt, ""},
-                    ArgumentsCase{{"apart"}, {L"--zoom", L"150"}, 150, ""},
-                    ArgumentsCase{{"withPercentSign"}, {L"--zoom", L"200%"}, 200, ""},
-                    ArgumentsCase{{"joined"}, {L"--zoom=250"}, 250, ""},
-                    ArgumentsCase{{"lastCounts"}, {L"--zoom", L"150", L"--zoom", L"300"}, 300, ""},
-                    ArgumentsCase{{"betweenSteps"},
-                                  {L"--zoom", L"175"},
-                                  std::nullopt,
-                                  "масштаб бывает 100, 125, 150, 200, 250, 300, 400 %, а не «175»"},
-                    ArgumentsCase{{"cyrillic"}, {L"--zoom", L"сто"}, std::nullopt, "а не «сто»"},
-                    ArgumentsCase{{"missing"},
-                                  {L"--zoom"},
-                                  std::nullopt,
-                                  "после --zoom нужен масштаб в процентах: 100, 125"},
-                    ArgumentsCase{{"joinedEmpty"}, {L"--zoom="}, std::nullopt, "а не «»"}),
+    Arguments, CommandLineTest,
+    testing::Values(
+        ArgumentsCase{{"unknown"},
+                      {L"file.txt"},
+                      64,
+                      L"array-elements: неизвестный аргумент «file.txt»; справка: "
+                      L"array-elements --help"},
+        ArgumentsCase{{"windowsStyleOption"}, {L"/?"}, 64, L"неизвестный аргумент «/?»"},
+        ArgumentsCase{{"cyrillicStep"}, {L"--zoom", L"сто"}, 64, L"а не «сто»"},
+        ArgumentsCase{{"joinedEmpty"}, {L"--zoom="}, 64, L"а не «»"},
+        ArgumentsCase{
+            {"zoomTwice"}, {L"--zoom", L"150", L"--zoom", L"300"}, 64, L"лишний аргумент «--zoom»"},
+        ArgumentsCase{{"version"}, {L"--version"}, 0, L"array-elements " EXPECTED_VERSION},
+        ArgumentsCase{{"help"},
+                      {L"--help"},
+                      0,
+                      L"Использование: array-elements [--help | --version | --zoom МАСШТАБ]"}),
     testing_support::rowName);
 
 // A zoom that is no step stops the start with a message, as a damaged description does, and
@@ -1498,6 +1514,152 @@ TEST(Win32StartUpTest, aKeptZoomTooLargeForTheScreenShrinksQuietly)
                                          form::storedDescription(), handlers, {}, remembered);
     EXPECT_EQ(status, form::exitStatus::closed);
     EXPECT_EQ(captured.text(), "");
+}
+
+// The window system's CreateFontIndirectW, as the program calls it through this executable's
+// import table, replaced for as long as this lives: the first `succeeding` calls are passed on,
+// every later one fails as the system's does, with no font.
+class FailingFonts {
+public:
+    explicit FailingFonts(int succeeding)
+    {
+        s_left = succeeding;
+        m_slot = importSlot("gdi32.dll", "CreateFontIndirectW");
+        if (m_slot != nullptr) {
+            m_original = exchangeSlot(reinterpret_cast<void*>(&failingCreateFont));
+            s_original = reinterpret_cast<CreateFont>(m_original);
+        }
+    }
+    ~FailingFonts()
+    {
+        if (m_slot != nullptr) {
+            exchangeSlot(m_original);
+        }
+    }
+    FailingFonts(const FailingFonts&) = delete;
+    FailingFonts& operator=(const FailingFonts&) = delete;
+
+    [[nodiscard]] bool inPlace() const { return m_slot != nullptr; }
+
+private:
+    using CreateFont = HFONT(WINAPI*)(const LOGFONTW*);
+
+    static HFONT WINAPI failingCreateFont(const LOGFONTW* font)
+    {
+        if (s_left <= 0) {
+            return nullptr;
+        }
+        --s_left;
+        return s_original(font);
+    }
+
+    // The import address table's entry for `function` of `library` in this executable.
+    static void** importSlot(const char* library, const char* function)
+    {
+        auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleW(nullptr));
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& imports =
+            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* entry =
+                 reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+             entry->Name != 0; ++entry) {
+            if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) {
+                continue;
+            }
+            auto* names =
+                reinterpret_cast<const IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+            auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+            for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
+                    continue;
+                }
+                const auto* byName =
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0) {
+                    return reinterpret_cast<void**>(&slots->u1.Function);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void* exchangeSlot(void* function)
+    {
+        DWORD protection = 0;
+        VirtualProtect(m_slot, sizeof *m_slot, PAGE_READWRITE, &protection);
+        void* previous = std::exchange(*m_slot, function);
+        VirtualProtect(m_slot, sizeof *m_slot, protection, &protection);
+        return previous;
+    }
+
+    static inline int s_left = 0;
+    static inline CreateFont s_original = nullptr;
+    void** m_slot = nullptr;
+    void* m_original = nullptr;
+};
+
+std::wstring fontCallFailedReport()
+{
+    return win32::wideFromUtf8(runtime::RuntimeError(runtime::ErrorKind::FontCallFailed).what()) +
+           L"\n\nПрограмма будет закрыта.";
+}
+
+// Wherever start-up meets a font the system will not make (the program's one font is first made
+// as the window made is laid out), the run-time error is reported with its number and the
+// program ends with its status: nothing ends in std::terminate, and no window is left whose
+// messages would reach a window object that is gone.
+TEST(Win32StartUpTest, aFontCallFailingAtStartUpIsReportedWithItsNumberAndLeavesNoWindow)
+{
+    const FailingFonts failing(0);
+    ASSERT_TRUE(failing.inPlace());
+    MessageBoxCloser::arm(nullptr);
+    // Should the window open after all, it is closed, so that the test ends.
+    const UINT_PTR closing = SetTimer(nullptr, 0, 50, closeTheForm);
+    const TestZoomKey stored;
+    const win32::RememberedZoom remembered(testZoomKey);
+    const form::ClickHandlers handlers = {{"RunArrayExercise", [](exercise::PrintSurface&) {}}};
+    const int status = win32::runProgram(GetModuleHandleW(nullptr), SW_SHOWNORMAL,
+                                         form::storedDescription(), handlers, {}, remembered);
+    KillTimer(nullptr, closing);
+    EXPECT_EQ(status, form::exitStatus::runtimeError);
+    EXPECT_EQ(MessageBoxCloser::text, fontCallFailedReport());
+    EXPECT_EQ(FindWindowW(L"ArrayElementsForm", nullptr), nullptr);
+}
+
+// Met by the window as it runs (here, the fonts made anew for a zoom), the same report as a
+// press's, over the window, which then closes with the run-time error's status.
+TEST_F(Win32WindowTest, aFontCallFailingWhileTheWindowRunsIsReportedAsAPressErrorIs)
+{
+    makeWindow({});
+    const FailingFonts failing(0);
+    ASSERT_TRUE(failing.inPlace());
+    MessageBoxCloser::arm(m_window->handle());
+    controlKey(VK_OEM_PLUS);
+    EXPECT_EQ(MessageBoxCloser::text, fontCallFailedReport());
+    EXPECT_TRUE(m_window->closed());
+    EXPECT_EQ(m_window->run(), form::exitStatus::runtimeError);
+}
+
+// A key no registry will take: its name is longer than any key's may be.
+const std::wstring refusedZoomKey = L"Software\\" + std::wstring(300, L'x');
+
+// A registry that refuses the zoom is said once on standard error, whatever the number of
+// zooms after, and the window zooms on.
+TEST_F(Win32WindowTest, aZoomTheRegistryRefusesIsWarnedOfOnce)
+{
+    const win32::RememberedZoom refusing(refusedZoomKey);
+    StandardErrorCapture captured;
+    makeWindow({}, std::string(form::storedDescription()), {100, &refusing});
+    controlKey(VK_OEM_PLUS);
+    controlKey(VK_OEM_PLUS);
+    controlKey(VK_OEM_MINUS);
+    EXPECT_EQ(m_window->zoom(), 125);
+    const std::string said = captured.text();
+    EXPECT_EQ(said.rfind("array-elements: масштаб 125 % не сохранить в HKCU\\Software\\xxx", 0), 0U)
+        << said;
+    EXPECT_NE(said.find(": ошибка Windows "), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program is one file a user can copy anywhere: it imports only DLLs that every
-# Windows has, none of the compiler's own, and carries its icon, version and manifest. It takes
+# Windows has and always takes from its system folder, none of the compiler's own, and carries its icon, version and manifest. It takes
 # Windows' exploit mitigations (ASLR with a 64-bit address space, no execution of data) and
 # carries no link time, so that one commit always links the same bytes.
 # Usage: exe-check.sh OBJDUMP PROGRAM
@@ -9,11 +9,15 @@ objdump=$1 program=$2
 # In UTC, so that the link time reads the same in any time zone.
 headers=$(TZ=UTC "$objdump" -p "$program")
 
-system_dlls='^(KERNEL32|USER32|GDI32|msvcrt|ADVAPI32|SHELL32|ole32|COMCTL32|OLEACC|OLEAUT32)\.dll$'
+# It imports only DLLs of Windows' KnownDLLs (HKLM\SYSTEM\CurrentControlSet\Control\Session
+# Manager\KnownDLLs, the same list from Windows 8 to 11), which the loader always maps from the
+# system folder: any other imported by name, a file of that name beside the program would be
+# loaded in its place. The program loads the others it needs from System32 at run time.
+known_dlls='^(advapi32|clbcatq|combase|comdlg32|coml2|difxapi|gdi32|gdiplus|imagehlp|imm32|kernel32|msctf|msvcrt|normaliz|nsi|ole32|oleaut32|psapi|rpcrt4|sechost|setupapi|shcore|shell32|shlwapi|user32|wldap32|ws2_32)\.dll$'
 failed=0
 while read -r dll; do
-    if ! [[ $dll =~ $system_dlls ]]; then
-        echo "imports $dll, which Windows does not have"
+    if ! [[ ${dll,,} =~ $known_dlls ]]; then
+        echo "imports $dll, which Windows may load from beside the program: not one of its KnownDLLs"
         failed=1
     fi
 done < <(sed -n 's/^\tDLL Name: //p' <<<"$headers")

@@ -29,10 +29,36 @@ use_wine_prefix() {
 zoom_key='HKCU\Software\array-elements'
 title='Работа с элементами массива'
 
+# While a new prefix settles, Wine maps and destroys windows of its own beside the program's, and
+# xdotool's search ends outright (an X BadWindow error, status 1) when a window it is looking at
+# goes meanwhile: so the search is made again until the program's window is found and still
+# there, or the program ends, or 30 s have gone.
 find_wine_window() {
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" |
-        head -n 1) || true
-    [[ -n $window ]] || fail "no window titled «$title» appeared"
+    window=
+    local deadline=$((SECONDS + 30)) search ended code said=
+    while ((SECONDS < deadline)); do
+        # At least a second: timeout 0 would wait for ever.
+        timeout $((deadline - SECONDS > 0 ? deadline - SECONDS : 1)) xdotool search --sync --onlyvisible --name "^$title\$" \
+            >"$work/wine-window" 2>"$work/wine-window.log" &
+        search=$!
+        ended=
+        # Whichever comes first: the search's end, or the program's.
+        wait -n -p ended "$search" ${program_pid:+"$program_pid"}
+        code=$?
+        if [[ -n $program_pid && $ended == "$program_pid" ]]; then
+            kill "$search" 2>/dev/null
+            program_pid=
+            fail "the program ended with status $code before its window appeared"
+        fi
+        window=$(head -n 1 "$work/wine-window")
+        if [[ -n $window ]] && xwininfo -id "$window" >/dev/null 2>&1; then
+            return 0
+        fi
+        said=$(tr '\n' ' ' <"$work/wine-window.log")
+        # A search that failed at once is made again a moment later, not in a busy loop.
+        sleep 0.1
+    done
+    fail "no window titled «$title» appeared in 30 s${said:+ (xdotool: $said)}"
 }
 
 # Wine's registry through its own reg, with no display; its server is stopped and waited for

@@ -1,4 +1,4 @@
-#include "HandbookOpener.h"
+#include <window/help/HandbookOpener.h>
 
 #include <QCoreApplication>
 #include <QDesktopServices>

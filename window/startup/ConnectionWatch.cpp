@@ -1,7 +1,7 @@
-#include "ConnectionWatch.h"
+#include <window/startup/ConnectionWatch.h>
 
-#include "ErrorReport.h"
-#include "form/ExitStatus.h"
+#include <form/ExitStatus.h>
+#include <window/widgets/ErrorReport.h>
 
 #include <QGuiApplication>
 
@@ -21,7 +21,7 @@ std::atomic<bool> watchedWayland{false};
 
 [[noreturn]] void endWithLostDisplay(const QString& what)
 {
-    writeErrorLine(what);
+    ErrorReport::writeLine(what);
     std::_Exit(form::exitStatus::displayLost);
 }
 

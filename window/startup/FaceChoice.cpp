@@ -1,9 +1,9 @@
-#include "FaceChoice.h"
+#include <window/startup/FaceChoice.h>
 
-#include "WindowDefaults.h"
-#include "exercise/ExerciseLook.h"
-#include "exercise/PrintedRange.h"
-#include "runtime/NumberText.h"
+#include <exercise/ExerciseLook.h>
+#include <exercise/PrintedRange.h>
+#include <runtime/NumberText.h>
+#include <window/widgets/WindowDefaults.h>
 
 #include <QFontDatabase>
 #include <QFontInfo>

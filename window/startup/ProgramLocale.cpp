@@ -1,4 +1,4 @@
-#include "ProgramLocale.h"
+#include <window/startup/ProgramLocale.h>
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "SessionSettings.h"
+#include <window/startup/SessionSettings.h>
 
 #include <string_view>
 

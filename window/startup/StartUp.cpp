@@ -1,22 +1,23 @@
-#include "StartUp.h"
+#include <window/startup/StartUp.h>
 
-#include "Accessibility.h"
-#include "ConnectionWatch.h"
-#include "ErrorReport.h"
-#include "FaceChoice.h"
-#include "FormWindow.h"
-#include "QtConversions.h"
-#include "SessionSettings.h"
-#include "StartUpDiagnosis.h"
-#include "WindowDefaults.h"
-#include "WindowWatch.h"
-#include "ZoomMemory.h"
-#include "form/ExitStatus.h"
-#include "form/FormDescription.h"
+#include <form/ExitStatus.h>
+#include <form/FormDescription.h>
+#include <form/Zoom.h>
+#include <window/startup/ConnectionWatch.h>
+#include <window/startup/FaceChoice.h>
+#include <window/startup/SessionSettings.h>
+#include <window/startup/StartUpDiagnosis.h>
+#include <window/startup/WindowWatch.h>
+#include <window/startup/ZoomMemory.h>
+#include <window/widgets/Accessibility.h>
+#include <window/widgets/ErrorReport.h>
+#include <window/widgets/FormWindow.h>
+#include <window/widgets/QtConversions.h>
+#include <window/widgets/WindowDefaults.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 
 #include <csignal>
@@ -29,8 +30,9 @@ namespace {
 // On standard error, and in a message window while the program is still there to show one.
 void reportStartUpFailure(const QString& message)
 {
-    writeErrorLine(message);
-    MessageWindow box(QString::fromLatin1(defaults::programName), message, QString(), nullptr);
+    ErrorReport::writeLine(message);
+    ErrorReport box(QString::fromLatin1(defaults::programName), message, QString(),
+                    form::zoom::normal, nullptr);
     box.exec();
 }
 
@@ -77,15 +79,17 @@ int runProgram(int& argc, char** argv, std::string_view description,
     // Not the desktop's theme: in a GNOME session it is GTK's, which brings GTK, its libraries
     // and, on a fresh X server, a software OpenGL renderer (70 MiB and three times the start-up
     // on a bare X server), in a KDE session the KDE one; each would only restyle the message
-    // window. The window's colours, faces and sizes are the program's own either way.
-    QGuiApplication::setDesktopSettingsAware(false);
+    // window. The window's colours, faces and sizes are the program's own either way. Told
+    // before the application exists, Qt loads no platform theme but its generic one, and
+    // Qt Widgets no style but its own Fusion.
+    QApplication::setDesktopSettingsAware(false);
     applySessionSettings();
     startUp::holdConnectionMessages();
     admitScreenReadersStartedLater();
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     startUp::passOnConnectionMessages();
     if (const auto problem = startUp::screenProblem()) {
-        writeErrorLine(*problem);
+        ErrorReport::writeLine(*problem);
         return form::exitStatus::startUpFailed;
     }
     const ConnectionWatch connection;
@@ -102,7 +106,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
     return status;
 }
 
-int runProgramIn(QGuiApplication& application, std::string_view text,
+int runProgramIn(QApplication& application, std::string_view text,
                  const form::ClickHandlers& handlers, std::optional<int> zoom)
 {
     try {
@@ -113,39 +117,46 @@ int runProgramIn(QGuiApplication& application, std::string_view text,
             const QString message = noFaceMessage(face, clientWidth);
             // Without Cyrillic letters in any face, the message window would show only boxes.
             if (QFontDatabase::families(QFontDatabase::Cyrillic).isEmpty()) {
-                writeErrorLine(message);
+                ErrorReport::writeLine(message);
             } else {
                 reportStartUpFailure(message);
             }
             return form::exitStatus::noUsableFace;
         }
         if (const QString warning = faceWarning(face, clientWidth); !warning.isEmpty()) {
-            writeErrorLine(warning);
+            ErrorReport::writeLine(warning);
         }
         defaults::useFace(*face.family);
 
         const ZoomMemory memory;
+        const bool zoomAskedFor = zoom.has_value();
         if (!zoom) {
             const ZoomMemory::Recalled recalled = memory.recall();
             if (!recalled.warning.isEmpty()) {
-                writeErrorLine(recalled.warning);
+                ErrorReport::writeLine(recalled.warning);
             }
             zoom = recalled.percent;
         }
         FormWindow window(description, handlers, *zoom);
-        QObject::connect(&window, &FormWindow::endRequested, &application, &QGuiApplication::exit);
+        // Asked for by name, a zoom the screen cannot hold is worth a word; a kept one shrinks
+        // quietly, as on the other layers, say after a move to a smaller screen.
+        if (zoomAskedFor && window.zoom() != *zoom) {
+            ErrorReport::writeLine(
+                QString::fromStdString(form::zoom::openedSmaller(*zoom, window.zoom())));
+        }
+        QObject::connect(&window, &FormWindow::endRequested, &application, &QApplication::exit);
         bool keepingWarned = false;
         QObject::connect(&window, &FormWindow::zoomChanged, &window, [&](int percent) {
             // Once: a folder that cannot be written stays so while the program runs.
             if (const QString warning = memory.keep(percent);
                 !warning.isEmpty() && !keepingWarned) {
                 keepingWarned = true;
-                writeErrorLine(warning);
+                ErrorReport::writeLine(warning);
             }
         });
         const WindowWatch watch(window);
         window.show();
-        return QGuiApplication::exec();
+        return QApplication::exec();
     } catch (const form::DescriptionError& error) {
         reportStartUpFailure(QString::fromUtf8(error.what()));
         return form::exitStatus::startUpFailed;

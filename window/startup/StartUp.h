@@ -1,11 +1,11 @@
 #pragma once
 
-#include "form/ClickHandlers.h"
+#include <form/ClickHandlers.h>
 
 #include <optional>
 #include <string_view>
 
-class QGuiApplication;
+class QApplication;
 
 namespace window {
 
@@ -20,7 +20,7 @@ int runProgram(int& argc, char** argv, std::string_view description,
                const form::ClickHandlers& handlers, std::optional<int> zoom = std::nullopt);
 
 // The same, in an application that already exists.
-int runProgramIn(QGuiApplication& application, std::string_view description,
+int runProgramIn(QApplication& application, std::string_view description,
                  const form::ClickHandlers& handlers, std::optional<int> zoom = std::nullopt);
 
 } // namespace window

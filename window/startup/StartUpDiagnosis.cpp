@@ -1,7 +1,7 @@
-#include "StartUpDiagnosis.h"
+#include <window/startup/StartUpDiagnosis.h>
 
-#include "ErrorReport.h"
-#include "form/ExitStatus.h"
+#include <form/ExitStatus.h>
+#include <window/widgets/ErrorReport.h>
 
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -258,8 +258,8 @@ void connectionMessageHandler(QtMsgType type, const QMessageLogContext& context,
     if (causes.isEmpty()) {
         causes << message.section(QLatin1Char('\n'), 0, 0);
     }
-    writeErrorLine(causes.join(QStringLiteral("; ")) +
-                   QStringLiteral(" — окно программы открыть негде"));
+    ErrorReport::writeLine(causes.join(QStringLiteral("; ")) +
+                           QStringLiteral(" — окно программы открыть негде"));
     std::_Exit(form::exitStatus::startUpFailed);
 }
 
@@ -277,9 +277,9 @@ void passOnConnectionMessages()
     qInstallMessageHandler(passOnHandler);
     const Transcript transcript(takeHeldMessages(), libraryOutput);
     if (!transcript.failed().empty()) {
-        writeErrorLine(transcript.causes().join(QStringLiteral("; ")) +
-                       QStringLiteral(" — окно открывается через модуль «%1»")
-                           .arg(QGuiApplication::platformName()));
+        ErrorReport::writeLine(transcript.causes().join(QStringLiteral("; ")) +
+                               QStringLiteral(" — окно открывается через модуль «%1»")
+                                   .arg(QGuiApplication::platformName()));
     } else {
         // Connected at the first try: what the libraries said was no refusal, and is passed on.
         std::fwrite(libraryOutput.constData(), 1, static_cast<std::size_t>(libraryOutput.size()),

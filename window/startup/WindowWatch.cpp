@@ -1,9 +1,9 @@
-#include "WindowWatch.h"
+#include <window/startup/WindowWatch.h>
 
-#include "form/ExitStatus.h"
+#include <form/ExitStatus.h>
 
 #include <QCoreApplication>
-#include <QWindow>
+#include <QWidget>
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@
 
 namespace window {
 
-WindowWatch::WindowWatch(const QWindow& window)
+WindowWatch::WindowWatch(const QWidget& window)
     : m_window(window)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -36,8 +36,8 @@ bool WindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, 
     // Qt destroys its own windows only once the event loop has ended, so while it runs the
     // window's end comes from another client.
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    // Asked only once the window exists on the server: winId() would make it.
-    const WId window = m_window.handle() != nullptr ? m_window.winId() : 0;
+    // Zero until the window exists on the server: winId() would make it.
+    const WId window = m_window.internalWinId();
     if (window != 0 && destroyed->window == window) {
         QCoreApplication::exit(form::exitStatus::closed);
     }

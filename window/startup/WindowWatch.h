@@ -2,7 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 
-class QWindow;
+class QWidget;
 
 namespace window {
 
@@ -13,7 +13,7 @@ namespace window {
 // It watches one window for as long as both live; on other platforms it sees nothing.
 class WindowWatch final : public QAbstractNativeEventFilter {
 public:
-    explicit WindowWatch(const QWindow& window);
+    explicit WindowWatch(const QWidget& window);
     ~WindowWatch() override;
 
     WindowWatch(const WindowWatch&) = delete;
@@ -22,7 +22,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    const QWindow& m_window;
+    const QWidget& m_window;
 };
 
 } // namespace window
