@@ -39,10 +39,10 @@ esac
 # the MSI, and the site all carry the handbook.
 handbook_packages=(pandoc)
 # What building and running the program needs: dpkg-buildflags for the hardening Debian builds
-# with, the X client library it asks whether its connection broke, and Qt's Wayland platform, so
-# that it runs under a Wayland compositor too.
-program_packages=(g++ make cmake dpkg-dev qt6-base-dev libxcb1-dev qt6-wayland "$liberation_package"
-                  "${handbook_packages[@]}")
+# with, the X client library it asks whether its connection broke (found through pkg-config), and
+# Qt's Wayland platform, so that it runs under a Wayland compositor too.
+program_packages=(g++ make cmake dpkg-dev qt6-base-dev libxcb1-dev pkg-config qt6-wayland
+                  "$liberation_package" "${handbook_packages[@]}")
 # What building the Debian package needs on top: dpkg-shlibdeps and the file type check that
 # CPack's DEB generator runs it with.
 package_packages=(dpkg-dev file)
