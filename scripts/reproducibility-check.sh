@@ -73,6 +73,8 @@ first_done=$SECONDS
 mkdir -p "$(dirname "$second")"
 clone "$second"
 "$project_root/tests/make-test-keys.sh" "$work/keys"
+# gpg starts an agent for the keys' home, which would outlive the check and hold its folder.
+trap 'gpgconf --homedir "$work/keys/gnupg" --kill gpg-agent 2>/dev/null || true' EXIT
 # A day, seven hours and twelve minutes later: another date and another hour. The clock only:
 # Debian 13's libfaketime moves the files' times as well, unless told not to, and a file that
 # really was made before the build (the sources, the .exe the installer packs, dated from the
