@@ -168,13 +168,22 @@ void paintedAt(window::FormWindow& window, const QSize& size)
     QGuiApplication::processEvents();
 }
 
+// The client area at `percent`, as the description gives it at 100 %.
+QSize clientAt(int percent)
+{
+    static const form::WindowDescription window =
+        form::parseFormDescription(form::storedDescription()).window;
+    return {form::zoom::scaled(form::twipsToPixels(window.clientWidth), percent),
+            form::zoom::scaled(form::twipsToPixels(window.clientHeight), percent)};
+}
+
 // Up by the keys to `percent`, drawn there.
 void zoomUpTo(window::FormWindow& window, int percent)
 {
     while (window.zoom() < percent) {
         zoomKey(window, Qt::Key_Plus);
     }
-    paintedAt(window, QSize(form::zoom::scaled(553, percent), form::zoom::scaled(350, percent)));
+    paintedAt(window, clientAt(percent));
 }
 
 // A zoom key, from the step below, into 200 % or 400 %, with a window full of text (20
@@ -187,7 +196,7 @@ void zoomKeyHandledAndPainted(benchmark::State& state)
     program.press(20);
     zoomUpTo(*program.window, below);
     const QSize small = program.window->size();
-    const QSize large(form::zoom::scaled(553, target), form::zoom::scaled(350, target));
+    const QSize large = clientAt(target);
     for (auto _ : state) {
         zoomKey(*program.window, Qt::Key_Plus);
         paintedAt(*program.window, large);

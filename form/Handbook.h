@@ -13,9 +13,6 @@ namespace form::handbook {
 enum class Topic {
     Exercise, // the form window: what a press prints, line by line, and why
     Messages, // a message window: a run-time error's report, a start-up that cannot go on
-    // The names the drawn Qt window still spells, for as long as it is there.
-    exercise = Exercise,
-    messages = Messages,
 };
 
 inline constexpr std::array allTopics{Topic::Exercise, Topic::Messages};

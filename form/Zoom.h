@@ -54,10 +54,6 @@ enum class Refusal {
     Largest,    // no step above
     Smallest,   // no step below
     DoesNotFit, // the next step up would not fit the screen's work area
-    // The names the drawn Qt window still spells, for as long as it is there.
-    largest = Largest,
-    smallest = Smallest,
-    doesNotFit = DoesNotFit,
 };
 [[nodiscard]] std::u16string announcement(int percent);
 [[nodiscard]] std::u16string refusalText(int percent, Refusal refusal);

@@ -1129,7 +1129,7 @@ TEST_F(Win32WindowTest, aStepThatWouldNotFitTheWorkAreaIsRefusedAndSaidSo)
         said.push_back(change.name);
     }
     const std::u16string refusal =
-        form::zoom::refusalText(largest, form::zoom::Refusal::doesNotFit);
+        form::zoom::refusalText(largest, form::zoom::Refusal::DoesNotFit);
     EXPECT_EQ(said.back(), std::wstring(refusal.begin(), refusal.end()));
     EXPECT_EQ(std::count(said.begin(), said.end(), said.back()), 1) << "said again while held";
     const std::u16string reached = form::zoom::announcement(largest);
