@@ -46,6 +46,26 @@ self.addEventListener('activate', function (event) {
     }));
 });
 
+// A script or the wasm is asked for under the first 16 hex digits of its bytes' SHA-256. One this
+// build does not keep is a page of an older build, still open when this worker took over, asking
+// for the rest of its own files: the network's answer is handed on only if it is still those
+// bytes, since a static server leaves the query aside and would give this build's file, and the
+// page would then run two builds' files together. It fails instead, and its next load is whole.
+const hashedQuery = /^\?([0-9a-f]{16})$/;
+
+function fetchHashed(request, hash) {
+    return fetch(request).then(function (response) {
+        return response.clone().arrayBuffer().then(function (bytes) {
+            return crypto.subtle.digest('SHA-256', bytes);
+        }).then(function (digest) {
+            const prefix = Array.from(new Uint8Array(digest, 0, 8), function (byte) {
+                return byte.toString(16).padStart(2, '0');
+            }).join('');
+            return prefix === hash ? response : Response.error();
+        });
+    });
+}
+
 self.addEventListener('fetch', function (event) {
     if (event.request.method !== 'GET') {
         return;
@@ -53,6 +73,10 @@ self.addEventListener('fetch', function (event) {
     event.respondWith(caches.open(cacheName).then(function (cache) {
         return cache.match(event.request, {ignoreVary: true});
     }).then(function (kept) {
-        return kept || fetch(event.request);
+        if (kept) {
+            return kept;
+        }
+        const hashed = hashedQuery.exec(new URL(event.request.url).search);
+        return hashed ? fetchHashed(event.request, hashed[1]) : fetch(event.request);
     }));
 });

@@ -163,6 +163,18 @@ async function main() {
         // The pupil who had it installed and comes back, in a new tab.
         const again = await browser.newTab();
         assert.equal(whole(await load(again, server.url)), 'newer');
+        // A page of another build still open asks the newer worker for one of its own scripts,
+        // which neither the worker nor the browser's HTTP cache keeps: the server hands the
+        // newer one under that name, and the worker refuses it rather than let a page run two
+        // builds' files. The newer build's own are served. In a tab of its own, since the
+        // engine rightly says the refused load as a problem.
+        const probe = await browser.newTab();
+        await load(probe, server.url);
+        const fetched = (url) => probe.evaluate((url) => fetch(url).then(
+            (response) => 'served ' + response.status, () => 'refused'), url);
+        assert.equal(await fetched('page.js?0123456789abcdef'), 'refused',
+                     'another build\'s script, served as the newer one\'s');
+        assert.equal(await fetched('page.js' + builds.newer.scripts[0]), 'served 200');
         const names = await again.evaluate(() => caches.keys());
         assert.deepEqual(names.filter((name) => !name.endsWith(' ' + newerCache)).sort(),
                          ['another site', 'array-elements http://127.0.0.1/copy/ 0']);
