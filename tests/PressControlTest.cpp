@@ -5,6 +5,7 @@
 #include <form/PrintedText.h>
 #include <runtime/RuntimeError.h>
 
+#include "FixedWidthMetrics.h"
 #include "RecordingSurface.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@
 
 namespace {
 
-class FixedWidthMetrics final : public form::TextMetrics {
-public:
-    double advance(std::u16string_view text, const form::Font&) override
-    {
-        return static_cast<double>(text.size()) * 10;
-    }
-    int lineHeight(const form::Font&) override { return 20; }
-    double textHeight(const form::Font&) override { return 15; }
-};
+using testing_support::FixedWidthMetrics;
 
 struct Window {
     FixedWidthMetrics metrics;

@@ -3,6 +3,7 @@
 #include <form/PressSpeech.h>
 #include <form/PrintedText.h>
 
+#include "FixedWidthMetrics.h"
 #include "RecordingSurface.h"
 #include "TableRow.h"
 
@@ -13,18 +14,9 @@
 
 namespace {
 
+using testing_support::FixedWidthMetrics;
 using testing_support::rowName;
 using testing_support::TableRow;
-
-class FixedWidthMetrics final : public form::TextMetrics {
-public:
-    double advance(std::u16string_view text, const form::Font&) override
-    {
-        return static_cast<double>(text.size()) * 10;
-    }
-    int lineHeight(const form::Font&) override { return 20; }
-    double textHeight(const form::Font&) override { return 15; }
-};
 
 // One real press of the exercise on a real print surface, as a window layer runs it.
 std::u16string spokenPress(form::PrintedText& printed, form::PressSpeech& speech,
