@@ -5,12 +5,14 @@
 #
 #   exposeLayerHeaders(TARGET [PREFIX name] [FOLDER source-folder])
 #
-# gives TARGET a folder of its own in the build tree, <binary-dir>/include/<name>, holding one
-# symbolic link for each header of the source folder (the current one unless FOLDER says) and
-# nothing else, and puts <binary-dir>/include on TARGET's PUBLIC include path (INTERFACE for an
-# interface library). <name> is the source folder's name unless PREFIX says. A link per header,
-# not one for the folder: through a linked folder, <form/../runtime/RuntimeError.h> would reach
-# the folder beside it. A header added to the folder reconfigures the build.
+# gives TARGET a folder of its own in the build tree, <root>/<name>, holding one symbolic link
+# for each header of the source folder (the current one unless FOLDER says) and nothing else, and
+# puts <root> on TARGET's PUBLIC include path (INTERFACE for an interface library). <name> is the
+# source folder's name unless PREFIX says; a part of a layer names both (PREFIX window/widgets).
+# <root> is <binary-dir>/include-<name>, with a dash for each slash: one for each name, so that
+# one part of a layer never sees another's headers through the root they would share. A link per
+# header, not one for the folder: through a linked folder, <form/../runtime/RuntimeError.h> would
+# reach the folder beside it. A header added to the folder reconfigures the build.
 function(exposeLayerHeaders target)
     cmake_parse_arguments(PARSE_ARGV 1 layer "" "PREFIX;FOLDER" "")
     if(NOT layer_FOLDER)
@@ -21,7 +23,8 @@ function(exposeLayerHeaders target)
     if(NOT layer_PREFIX)
         cmake_path(GET layer_FOLDER FILENAME layer_PREFIX)
     endif()
-    set(root ${CMAKE_CURRENT_BINARY_DIR}/include)
+    string(REPLACE "/" "-" rootName ${layer_PREFIX})
+    set(root ${CMAKE_CURRENT_BINARY_DIR}/include-${rootName})
     set(exposed ${root}/${layer_PREFIX})
     # Made afresh, so that a header renamed or removed is gone from here too.
     file(REMOVE_RECURSE ${exposed})
