@@ -1,13 +1,13 @@
 #pragma once
 
+#include <win32/OwnedHandles.h>
+
 #include <form/PrintedText.h>
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 namespace win32 {
@@ -31,15 +31,9 @@ public:
     [[nodiscard]] std::wstring resolvedFace(const form::Font& font);
 
 private:
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-    struct DcDeleter {
-        void operator()(HDC dc) const { DeleteDC(dc); }
-    };
     struct Entry {
         form::Font key;
-        std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font;
+        OwnedFont font;
         TEXTMETRICW metrics{};
     };
 
@@ -47,7 +41,7 @@ private:
 
     UINT m_dpi;
     // Measuring needs a device context; this one never draws.
-    std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter> m_measuringDc;
+    OwnedMemoryDc m_measuringDc;
     std::vector<Entry> m_entries;
 };
 
