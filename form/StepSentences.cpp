@@ -149,15 +149,22 @@ std::u16string shownSentence(ExerciseStep step, const ExerciseVariables& before,
 }
 
 // ⌊x × 28⌋ read aloud: «целая часть от x × 28».
-std::u16string spokenForm(std::u16string shown)
+// Put together rather than replaced in place: mingw's GCC 12 takes an in-place replace that
+// grows the string for an overlapping copy (-Wrestrict) and stops the Windows build.
+std::u16string spokenForm(const std::u16string& shown)
 {
-    if (const std::size_t open = shown.find(u'⌊'); open != std::u16string::npos) {
-        shown.replace(open, 1, u"целая часть от ");
-        if (const std::size_t close = shown.find(u'⌋'); close != std::u16string::npos) {
-            shown.replace(close, 1, u",");
-        }
+    const std::size_t open = shown.find(u'⌊');
+    if (open == std::u16string::npos) {
+        return shown;
     }
-    return shown;
+    std::u16string spoken = shown.substr(0, open) + u"целая часть от ";
+    const std::u16string_view rest = std::u16string_view(shown).substr(open + 1);
+    if (const std::size_t close = rest.find(u'⌋'); close != std::u16string_view::npos) {
+        spoken.append(rest.substr(0, close)).append(u",").append(rest.substr(close + 1));
+    } else {
+        spoken.append(rest);
+    }
+    return spoken;
 }
 
 } // namespace
