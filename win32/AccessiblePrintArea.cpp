@@ -51,6 +51,12 @@ AccessiblePrintArea::AccessiblePrintArea(HWND window, const form::PrintedText& t
 {
 }
 
+AccessiblePrintArea::AccessiblePrintArea(HWND window)
+    : m_window(window)
+    , m_text(nullptr)
+{
+}
+
 long AccessiblePrintArea::addPress(std::u16string spoken, bool kept)
 {
     if (!m_presses.empty() && !m_latestKept && !kept) {
@@ -245,6 +251,9 @@ HRESULT AccessiblePrintArea::get_accValue(VARIANT child, BSTR* value)
     }
     switch (found.kind) {
     case Kind::Self:
+        if (m_text == nullptr) {
+            return S_FALSE;
+        }
         *value = stringOf(m_text->keptText());
         return *value == nullptr ? E_OUTOFMEMORY : S_OK;
     case Kind::Press:
@@ -272,7 +281,7 @@ HRESULT AccessiblePrintArea::get_accRole(VARIANT child, VARIANT* role)
     }
     switch (found.kind) {
     case Kind::Self:
-        setNumber(role, ROLE_SYSTEM_TEXT);
+        setNumber(role, m_text != nullptr ? ROLE_SYSTEM_TEXT : ROLE_SYSTEM_CLIENT);
         return S_OK;
     case Kind::Press:
     case Kind::Status:
@@ -293,6 +302,8 @@ HRESULT AccessiblePrintArea::get_accState(VARIANT child, VARIANT* state)
     }
     switch (found.kind) {
     case Kind::Self:
+        setNumber(state, m_text != nullptr ? STATE_SYSTEM_READONLY : 0);
+        return S_OK;
     case Kind::Press:
     case Kind::Status:
         setNumber(state, STATE_SYSTEM_READONLY);

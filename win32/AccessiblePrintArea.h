@@ -23,6 +23,11 @@ namespace win32 {
 // It is the client area's object rather than a child window's, because the printed text is
 // drawn in the client area itself, and so the object's place on screen is the text's own.
 //
+// The stepping window's client area is one too, with nothing printed in it: there it is a
+// client, its controls and its status child alone (see the constructor without text), the status
+// child named with what the window said last, so that a reader hears a step from the window it
+// is in.
+//
 // Its reference count is COM's; the window holds one reference and, once it is gone, cuts the
 // object off, so that a reader still holding it gets "disconnected" instead of a dangling
 // window's text. Presses below the lowest line ever kept are not kept either: only the latest
@@ -30,6 +35,8 @@ namespace win32 {
 class AccessiblePrintArea final : public ComObject<IAccessible, IDispatch> {
 public:
     AccessiblePrintArea(HWND window, const form::PrintedText& text);
+    // A client area that prints nothing: its controls and, once said, its status.
+    explicit AccessiblePrintArea(HWND window);
 
     // Adds a press's child, or replaces the latest one when neither it nor this press printed
     // anything that is kept; returns the child's id.
@@ -92,7 +99,7 @@ private:
     [[nodiscard]] HRESULT beginCall(Result* result, const VARIANT& child, Child& found) const;
 
     HWND m_window;
-    const form::PrintedText* m_text;
+    const form::PrintedText* m_text; // none where nothing is printed
     std::vector<std::u16string> m_presses;
     bool m_latestKept = true;
     std::u16string m_status;

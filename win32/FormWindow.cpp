@@ -120,16 +120,21 @@ FormWindow::OleApartment::~OleApartment()
 }
 
 FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& description,
-                       const form::ClickHandlers& handlers, WindowZoom zoom)
+                       const form::ClickHandlers& handlers, WindowZoom zoom,
+                       std::optional<PressAnnouncer::UiAutomation> uiAutomation)
     : m_description(description.window)
     , m_fonts(dpi::ofSystem())
     , m_printArea(m_fonts, defaults::points, form::look::textColor)
+    , m_uiAutomation(uiAutomation)
     , m_background(CreateSolidBrush(form::look::backgroundColor.value))
     , m_remembered(zoom.remembered)
 {
     for (const form::ButtonDescription& buttonDescription : description.buttons) {
         m_buttons.push_back(
             {nullptr, buttonDescription, form::clickHandlerOf(buttonDescription, handlers)});
+        if (!m_steppedButton && m_buttons.back().handler.canBeWatched()) {
+            m_steppedButton = m_buttons.size() - 1;
+        }
     }
 
     m_monitorDpi = dpi::ofSystem();
@@ -147,7 +152,8 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
     // What the window procedure met while the window was made.
     rethrowEscaped();
     m_accessible.reset(new AccessiblePrintArea(m_window, m_printArea.surface()));
-    m_announcer = std::make_unique<PressAnnouncer>(m_window);
+    m_announcer = m_uiAutomation ? std::make_unique<PressAnnouncer>(m_window, *m_uiAutomation)
+                                 : std::make_unique<PressAnnouncer>(m_window);
 
     // Buttons come in tab order, so creating them in turn makes that the focus order.
     for (std::size_t index = 0; index < m_buttons.size(); ++index) {
@@ -371,6 +377,26 @@ void FormWindow::dispatch(MSG& message)
         openHandbook(form::handbook::Topic::Exercise, m_window);
         return;
     }
+    // Stepping is either window's, whichever control has the focus.
+    if (m_window != nullptr) {
+        if (const std::optional<SteppingCommand> command = steppingKeyOf(message)) {
+            try {
+                step(*command);
+            } catch (...) {
+                m_escaped = std::current_exception();
+            }
+            handleEscaped();
+            return;
+        }
+    }
+    // The stepping window's own keys: its zoom and moving about it.
+    if (m_steppingWindow && m_steppingWindow->preTranslate(message)) {
+        if (std::exception_ptr escaped = m_steppingWindow->takeEscaped()) {
+            m_escaped = escaped;
+        }
+        handleEscaped();
+        return;
+    }
     // Whichever control has the focus: zooming is the window's.
     if (m_window != nullptr) {
         if (const std::optional<form::ZoomChange> change = zoomChangeOf(message)) {
@@ -391,6 +417,12 @@ void FormWindow::dispatch(MSG& message)
     if (m_window == nullptr || !IsDialogMessageW(m_window, &message)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
+    }
+    // What the stepping window met in its own procedure, its buttons' steps included.
+    if (m_steppingWindow) {
+        if (std::exception_ptr escaped = m_steppingWindow->takeEscaped()) {
+            m_escaped = escaped;
+        }
     }
     handleEscaped();
 }
@@ -621,13 +653,132 @@ void FormWindow::drawItem(const DRAWITEMSTRUCT& item)
 void FormWindow::click(Button& button)
 {
     const std::size_t keptBefore = m_printArea.surface().keptText().size();
-    const form::PressOutcome outcome = m_pressControl.press(button.handler);
+    // A stepped run under way is finished first, so the press prints below a whole block.
+    const bool stepped = m_stepping && m_steppedButton && &button == &m_buttons[*m_steppedButton];
+    const form::PressOutcome outcome =
+        stepped ? m_stepping->press() : m_pressControl.press(button.handler);
     const RECT printed = m_printArea.takeNewTextArea();
     InvalidateRect(m_window, &printed, FALSE);
+    if (stepped && m_steppingWindow) {
+        m_steppingWindow->update(*m_stepping);
+    }
     announcePress(outcome.speech, keptBefore);
     if (outcome.error) {
         report(*outcome.error);
     }
+}
+
+std::optional<SteppingCommand> FormWindow::steppingKeyOf(const MSG& message) const
+{
+    if (message.message != WM_KEYDOWN || !m_steppedButton || GetKeyState(VK_CONTROL) < 0 ||
+        GetKeyState(VK_MENU) < 0) {
+        return std::nullopt;
+    }
+    // Only this thread's windows: the form window, the stepping window and their controls.
+    if (message.hwnd != m_window && IsChild(m_window, message.hwnd) == FALSE &&
+        !(m_steppingWindow && m_steppingWindow->owns(message.hwnd))) {
+        return std::nullopt;
+    }
+    switch (message.wParam) {
+    case VK_F8:
+        // Shift+F8 finishes, as F5 does, where a page's F5 would reload it.
+        return GetKeyState(VK_SHIFT) < 0 ? SteppingCommand::Finish : SteppingCommand::Step;
+    case VK_F5:
+        return SteppingCommand::Finish;
+    default:
+        return std::nullopt;
+    }
+}
+
+void FormWindow::openStepping()
+{
+    if (!m_stepping) {
+        m_stepping.emplace(m_pressControl, m_buttons[*m_steppedButton].handler);
+    }
+    if (!m_steppingWindow) {
+        m_steppingWindow = std::make_unique<SteppingWindow>(
+            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_window, GWLP_HINSTANCE)), m_window,
+            m_zoom, [this](SteppingCommand command) { step(command); },
+            m_uiAutomation ? &*m_uiAutomation : nullptr);
+    }
+    if (!m_steppingWindow->visible()) {
+        m_steppingWindow->update(*m_stepping);
+        m_steppingWindow->show();
+    }
+}
+
+void FormWindow::step(SteppingCommand command)
+{
+    if (!m_steppedButton || m_window == nullptr) {
+        return;
+    }
+    // Until the first step there is no run to finish, and nothing is made for one.
+    if (!m_stepping && command != SteppingCommand::Step &&
+        command != SteppingCommand::StartShowing) {
+        return;
+    }
+    form::StepOutcome outcome;
+    PressAnnouncer::Kind kind = PressAnnouncer::Kind::Step;
+    switch (command) {
+    case SteppingCommand::Step:
+        openStepping();
+        // A step by hand ends showing: from here the pupil steps.
+        m_stepping->stopShowing();
+        outcome = m_stepping->step();
+        break;
+    case SteppingCommand::Finish:
+    case SteppingCommand::Close:
+        outcome = m_stepping->finish();
+        // The block, as a press says it: every word of it, not only the latest.
+        kind = PressAnnouncer::Kind::Press;
+        break;
+    case SteppingCommand::StartShowing:
+        openStepping();
+        outcome = m_stepping->startShowing();
+        break;
+    case SteppingCommand::StopShowing:
+        m_stepping->stopShowing();
+        break;
+    case SteppingCommand::ShowNext:
+        if (m_stepping->showing()) {
+            outcome = m_stepping->showNext();
+        }
+        break;
+    case SteppingCommand::Slower:
+        outcome.speech = m_stepping->slower();
+        break;
+    case SteppingCommand::Faster:
+        outcome.speech = m_stepping->faster();
+        break;
+    }
+    const RECT printed = m_printArea.takeNewTextArea();
+    InvalidateRect(m_window, &printed, FALSE);
+    if (m_steppingWindow) {
+        m_steppingWindow->update(*m_stepping);
+    }
+    announceStep(outcome.speech, kind);
+    if (outcome.error) {
+        report(*outcome.error);
+    }
+}
+
+void FormWindow::announceStep(const std::u16string& words, PressAnnouncer::Kind kind)
+{
+    // What was printed is on screen before anything is said, in whichever window speaks.
+    UpdateWindow(m_window);
+    if (m_steppingWindow && GetActiveWindow() == m_steppingWindow->handle()) {
+        m_steppingWindow->announce(words, kind);
+        return;
+    }
+    if (m_steppingWindow && m_steppingWindow->visible()) {
+        RedrawWindow(m_steppingWindow->handle(), nullptr, nullptr,
+                     RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    if (words.empty()) {
+        return;
+    }
+    const long child = m_accessible->setStatus(words);
+    m_announcer->announce(child, words, kind);
 }
 
 void FormWindow::announcePress(const std::u16string& words, std::size_t keptBefore)
@@ -645,6 +796,14 @@ void FormWindow::announcePress(const std::u16string& words, std::size_t keptBefo
 void FormWindow::report(const form::RunTimeErrorReport& error)
 {
     m_exitStatus = error.exitStatus;
+    // Nothing steps while the report is up: the program ends once it is closed.
+    if (m_stepping) {
+        m_stepping->stopShowing();
+    }
+    if (m_steppingWindow) {
+        m_steppingWindow->update(*m_stepping);
+        EnableWindow(m_steppingWindow->handle(), FALSE);
+    }
     // What was printed before the error stays in sight under the report.
     UpdateWindow(m_window);
     reportError(m_window, wide(m_description.caption), error.message,

@@ -5,10 +5,12 @@
 #include <win32/OwnedHandles.h>
 #include <win32/PressAnnouncer.h>
 #include <win32/PrintArea.h>
+#include <win32/SteppingWindow.h>
 
 #include <form/ClickHandlers.h>
 #include <form/FormDescription.h>
 #include <form/PressControl.h>
+#include <form/SteppingControl.h>
 #include <form/Zoom.h>
 #include <form/ZoomControl.h>
 
@@ -53,13 +55,23 @@ struct WindowZoom {
 // Screen readers find the printed text as the client area's accessible object, and hear each
 // press in words once it is painted (see AccessiblePrintArea and PressAnnouncer); its thread is
 // an OLE apartment for as long as the window lives, since they reach that object through COM.
+//
+// The first button whose procedure can be watched can also be stepped through (see
+// form/SteppingControl): F8 steps, and the first F8 makes the stepping window (SteppingWindow),
+// beside this one, which stays as it is; F5 and Shift+F8 finish the run, in either window, and
+// so does closing the stepping window; the button, pressed during a stepped run, finishes it
+// before its own press. Each step's sentence is said to screen readers from whichever of the two
+// windows is active, so that a reader that listens to the window in front hears it; a step's
+// run-time error is reported as a press's. Until the first F8 nothing of this is made.
 class FormWindow {
 public:
     // Creates the window hidden. Raises DescriptionError when a button is bound to a procedure
     // that is not in handlers, std::runtime_error when the system makes no window, and a
     // RuntimeError when it makes no font; a window already made is destroyed before the throw.
+    // `uiAutomation`, when given, stands in for the system's notification calls in both windows.
     FormWindow(HINSTANCE instance, const form::FormDescription& description,
-               const form::ClickHandlers& handlers, WindowZoom zoom = {});
+               const form::ClickHandlers& handlers, WindowZoom zoom = {},
+               std::optional<PressAnnouncer::UiAutomation> uiAutomation = std::nullopt);
     ~FormWindow();
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
@@ -80,6 +92,12 @@ public:
     [[nodiscard]] bool closed() const { return m_window == nullptr; }
     // In per cent, a step of form/Zoom.
     [[nodiscard]] int zoom() const { return m_zoom; }
+    // The stepped run and its window, once the first F8 has made them; none before.
+    [[nodiscard]] const form::SteppingControl* stepping() const
+    {
+        return m_stepping ? &*m_stepping : nullptr;
+    }
+    [[nodiscard]] const SteppingWindow* steppingWindow() const { return m_steppingWindow.get(); }
 
 private:
     // OLE on this thread from before the window is made until after it is gone.
@@ -143,6 +161,14 @@ private:
     void paint(HDC dc, const RECT& area);
     void drawItem(const DRAWITEMSTRUCT& item);
     void click(Button& button);
+    // F8, F5 or Shift+F8 going down, in either window: the stepping command it asks for.
+    [[nodiscard]] std::optional<SteppingCommand> steppingKeyOf(const MSG& message) const;
+    // Carries out what a key or the stepping window asked for; the first step makes the control
+    // and the window.
+    void step(SteppingCommand command);
+    void openStepping();
+    // Says a step's or a finished run's words from the window in front.
+    void announceStep(const std::u16string& words, PressAnnouncer::Kind kind);
     // Says what the press printed, once it is on screen; `keptBefore` is how much printed text
     // was kept before it.
     void announcePress(const std::u16string& words, std::size_t keptBefore);
@@ -156,6 +182,9 @@ private:
     form::PressControl m_pressControl{m_printArea.surface()};
     form::ZoomControl m_zoomControl;
     std::vector<Button> m_buttons;
+    std::optional<std::size_t> m_steppedButton; // the first whose procedure can be watched
+    std::optional<form::SteppingControl> m_stepping;
+    std::optional<PressAnnouncer::UiAutomation> m_uiAutomation;
     OwnedBrush m_background;
     HWND m_window = nullptr; // while it is there
     HWND m_focusTarget = nullptr;
@@ -168,6 +197,7 @@ private:
     std::exception_ptr m_escaped;
     // Last, so that on a throw from the constructor they go first: the window, then what reaches
     // it.
+    std::unique_ptr<SteppingWindow> m_steppingWindow; // gone with this window, before this
     std::unique_ptr<AccessiblePrintArea, AccessibleRelease> m_accessible; // one reference ours
     std::unique_ptr<PressAnnouncer> m_announcer;
     OwnedWindow m_ownedWindow;

@@ -6,13 +6,33 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace win32 {
 
-GdiFonts::GdiFonts(UINT dpi)
+GdiFonts::GdiFonts(UINT dpi, std::wstring face)
     : m_dpi(dpi)
+    , m_face(std::move(face))
     , m_measuringDc(CreateCompatibleDC(nullptr))
 {
+}
+
+std::wstring GdiFonts::faceWithGlyphs(std::span<const wchar_t* const> faces,
+                                      std::u16string_view text)
+{
+    const std::wstring wanted = wide(text);
+    std::vector<WORD> glyphs(wanted.size());
+    const OwnedMemoryDc dc(CreateCompatibleDC(nullptr));
+    for (const wchar_t* face : faces) {
+        GdiFonts fonts(defaults::dpiForChoosing, face);
+        const Selection selected(dc.get(), fonts.font({false, defaults::points}));
+        if (GetGlyphIndicesW(dc.get(), wanted.c_str(), static_cast<int>(wanted.size()),
+                             glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+            std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) == glyphs.end()) {
+            return face;
+        }
+    }
+    return faces.front();
 }
 
 void GdiFonts::setDpi(UINT dpi)
@@ -38,7 +58,7 @@ GdiFonts::Entry& GdiFonts::entry(const form::Font& font)
     description.lfOutPrecision = OUT_TT_PRECIS;
     description.lfQuality = DEFAULT_QUALITY;
     description.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    std::wcsncpy(description.lfFaceName, defaults::face, LF_FACESIZE - 1);
+    std::wcsncpy(description.lfFaceName, m_face.c_str(), LF_FACESIZE - 1);
     Entry made{font, decltype(Entry::font)(CreateFontIndirectW(&description)), {}};
     if (!made.font) {
         throw runtime::RuntimeError(runtime::ErrorKind::FontCallFailed);

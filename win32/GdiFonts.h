@@ -1,22 +1,31 @@
 #pragma once
 
 #include <win32/OwnedHandles.h>
+#include <win32/WindowDefaults.h>
 
 #include <form/PrintedText.h>
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace win32 {
 
-// The fonts of one window at its DPI, in the window layer's face, each made once, and text
-// measured in them in the DPI's own pixels. A DPI change makes them anew at the new DPI.
+// The fonts of one window at its DPI, in the window layer's face (or one of the window's own),
+// each made once, and text measured in them in the DPI's own pixels. A DPI change makes them anew
+// at the new DPI.
 class GdiFonts {
 public:
-    explicit GdiFonts(UINT dpi);
+    explicit GdiFonts(UINT dpi, std::wstring face = defaults::face);
+
+    // The first of `faces` whose font, as the window system resolves it, has a glyph of its own
+    // for every character of `text`; the first of them when none has. The window system draws a
+    // box for a character its font lacks.
+    [[nodiscard]] static std::wstring faceWithGlyphs(std::span<const wchar_t* const> faces,
+                                                     std::u16string_view text);
 
     [[nodiscard]] UINT dpi() const { return m_dpi; }
     void setDpi(UINT dpi);
@@ -40,6 +49,7 @@ private:
     Entry& entry(const form::Font& font);
 
     UINT m_dpi;
+    std::wstring m_face;
     // Measuring needs a device context; this one never draws.
     OwnedMemoryDc m_measuringDc;
     std::vector<Entry> m_entries;

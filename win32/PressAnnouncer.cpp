@@ -154,6 +154,10 @@ void PressAnnouncer::notify(std::u16string_view words, Kind kind)
         activityName = L"array-elements.zoom";
         processing = notificationProcessingMostRecent;
         break;
+    case Kind::Step:
+        activityName = L"array-elements.step";
+        processing = notificationProcessingMostRecent;
+        break;
     }
     const OwnedString said(stringOf(words));
     const OwnedString activity(SysAllocString(activityName));

@@ -43,8 +43,10 @@ public:
     // A zoom key pressed again before the reader is done needs only the zoom it came to said.
     static constexpr int notificationProcessingMostRecent = 3;
 
-    // What is said: a press's words, every one in turn, or the window's new zoom, the latest.
-    enum class Kind { Press, Zoom };
+    // What is said: a press's words, every one in turn; the window's new zoom, the latest; or a
+    // step's sentence (or the new pace), the latest: F8 held down steps faster than anyone
+    // speaks, and the step the run has come to is the one worth hearing.
+    enum class Kind { Press, Zoom, Step };
 
     // With the system's UI Automation, if it has notifications: looked up at the first press
     // that needs it, so that a start-up never pays for loading it.

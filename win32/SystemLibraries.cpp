@@ -2,6 +2,8 @@
 
 #include <win32/OwnedHandles.h>
 
+#include <commctrl.h>
+
 namespace win32::systemLibraries {
 namespace {
 
@@ -53,6 +55,23 @@ HRESULT accessibleObjectFromWindow(HWND window, DWORD objectId, REFIID interface
         return E_FAIL;
     }
     return call(window, objectId, interfaceId, object);
+}
+
+bool registerListView()
+{
+    static const bool registered = [] {
+        // Never freed: see the header.
+        const HMODULE library =
+            LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (library == nullptr) {
+            return false;
+        }
+        using InitCommonControlsExCall = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const auto initialize = lookUp<InitCommonControlsExCall>(library, "InitCommonControlsEx");
+        const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+        return initialize != nullptr && initialize(&classes) != FALSE;
+    }();
+    return registered;
 }
 
 void loadLibrariesFromSystem32Only()
