@@ -304,9 +304,11 @@ void SteppingWindow::placeControls()
         if (child == nullptr) {
             continue;
         }
-        SetWindowPos(child, nullptr, pixels(place.rect.left), pixels(place.rect.top),
-                     pixels(place.rect.right - place.rect.left),
-                     pixels(place.rect.bottom - place.rect.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        // Each edge scaled, so that controls that meet at 100 % meet at every zoom.
+        const int left = pixels(place.rect.left);
+        const int top = pixels(place.rect.top);
+        SetWindowPos(child, nullptr, left, top, pixels(place.rect.right) - left,
+                     pixels(place.rect.bottom) - top, SWP_NOZORDER | SWP_NOACTIVATE);
         const form::Font& font = place.control == Control::Sentence ? sentenceFont : textFont;
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts.font(font)), TRUE);
     }

@@ -4,6 +4,7 @@
 
 #include <exercise/ArrayExercise.h>
 #include <form/ExitStatus.h>
+#include <form/StepSentences.h>
 #include <form/StoredDescription.h>
 #include <form/WindowLook.h>
 #include <runtime/RuntimeError.h>
@@ -22,6 +23,7 @@
 
 #include <io.h>
 
+#include <commctrl.h>
 #include <oleacc.h>
 #include <uiautomationcore.h>
 
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,17 +227,22 @@ struct MessageBoxCloser {
 class Win32WindowTest : public testing::Test {
 protected:
     // A fresh window from the stored description whose button runs the exercise on `values`.
+    // The button's procedure can be watched, as the program's is, so F8 steps through it.
     void makeWindow(const std::vector<float>& values,
                     std::string description = std::string(form::storedDescription()),
-                    win32::WindowZoom zoom = {})
+                    win32::WindowZoom zoom = {},
+                    std::optional<win32::PressAnnouncer::UiAutomation> uiAutomation = {})
     {
         m_random = std::make_unique<FixedRandomSource>(values);
         const form::ClickHandlers handlers = {
-            {"RunArrayExercise", [random = m_random.get()](exercise::PrintSurface& surface) {
-                 exercise::RunArrayExercise(surface, *random);
+            {"RunArrayExercise",
+             [random = m_random.get()](exercise::PrintSurface& surface,
+                                       exercise::ExerciseObserver& observer) {
+                 exercise::RunArrayExercise(surface, *random, observer);
              }}};
-        m_window = std::make_unique<win32::FormWindow>(
-            GetModuleHandleW(nullptr), form::parseFormDescription(description), handlers, zoom);
+        m_window = std::make_unique<win32::FormWindow>(GetModuleHandleW(nullptr),
+                                                       form::parseFormDescription(description),
+                                                       handlers, zoom, uiAutomation);
         m_window->show(SW_SHOWNORMAL);
         m_window->processPendingMessages();
     }
@@ -613,6 +621,7 @@ public:
         LONG child = 0;
         bool paintedBefore = false;
         std::wstring name;
+        HWND window = nullptr;
     };
     static inline std::vector<Change> heard;
 
@@ -620,7 +629,7 @@ private:
     static void CALLBACK onEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
                                  DWORD)
     {
-        Change change{object, child, GetUpdateRect(window, nullptr, FALSE) == FALSE, {}};
+        Change change{object, child, GetUpdateRect(window, nullptr, FALSE) == FALSE, {}, window};
         IAccessible* accessible = nullptr;
         VARIANT which;
         VariantInit(&which);
@@ -1660,6 +1669,694 @@ TEST_F(Win32WindowTest, aZoomTheRegistryRefusesIsWarnedOfOnce)
         << said;
     EXPECT_NE(said.find(": ошибка Windows "), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// ---- Stepping ---------------------------------------------------------------------------------
+
+using SteppingControl = win32::SteppingWindow::Control;
+
+// Reseed, array, look, 15 draws, line end, totals, 5 steps for each element, line end, black,
+// four results, release.
+constexpr std::size_t stepsInARun = 102;
+
+std::wstring wideOf(std::u16string_view text)
+{
+    return {text.begin(), text.end()};
+}
+
+// A sentence as a speech synthesiser is given it: ⌊x × 28⌋ read as the whole part of it.
+std::wstring spokenFormOf(std::wstring shown)
+{
+    if (const std::size_t open = shown.find(L'⌊'); open != std::wstring::npos) {
+        shown.replace(open, 1, L"целая часть от ");
+        if (const std::size_t close = shown.find(L'⌋'); close != std::wstring::npos) {
+            shown.replace(close, 1, L",");
+        }
+    }
+    return shown;
+}
+
+std::vector<std::wstring> listBoxTexts(HWND list)
+{
+    std::vector<std::wstring> texts;
+    const auto count = static_cast<WPARAM>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (WPARAM item = 0; item < count; ++item) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, item, 0)),
+                          L'\0');
+        SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::wstring listViewText(HWND list, int row, int column)
+{
+    wchar_t text[128] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+std::vector<std::vector<std::wstring>> listViewRows(HWND list, int columns)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        rows.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            rows.back().push_back(listViewText(list, row, column));
+        }
+    }
+    return rows;
+}
+
+class SteppingTest : public Win32WindowTest {
+protected:
+    [[nodiscard]] const win32::SteppingWindow* stepping() const
+    {
+        return m_window->steppingWindow();
+    }
+    [[nodiscard]] HWND steppingHandle() const
+    {
+        return stepping() == nullptr ? nullptr : stepping()->handle();
+    }
+    [[nodiscard]] HWND control(SteppingControl which) const { return stepping()->control(which); }
+    [[nodiscard]] const form::SteppingView& view() const { return m_window->stepping()->view(); }
+    [[nodiscard]] bool running() const
+    {
+        return m_window->stepping() != nullptr && m_window->stepping()->running();
+    }
+
+    void shiftKey(WPARAM virtualKey)
+    {
+        BYTE keys[256]{};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        key(virtualKey);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+
+    // A button of the stepping window pressed as a reader's "press" does it.
+    void press(SteppingControl button)
+    {
+        SendMessageW(control(button), BM_CLICK, 0, 0);
+        m_window->processPendingMessages();
+    }
+
+    // The keyboard's focus in the stepping window, as a click in it would leave it.
+    void focusSteppingWindow()
+    {
+        SetActiveWindow(steppingHandle());
+        SetFocus(control(SteppingControl::History));
+        m_window->processPendingMessages();
+    }
+
+    // F8 until the run under way, or a new one, has ended; the steps it took.
+    std::size_t stepToTheEnd()
+    {
+        std::size_t steps = 0;
+        do {
+            key(VK_F8);
+            ++steps;
+        } while (running() && steps < 1000);
+        return steps;
+    }
+
+    // Until `done` holds, handling what comes, for at most `milliseconds`.
+    template <typename Done>
+    bool pumpUntil(Done done, DWORD milliseconds)
+    {
+        const ULONGLONG end = GetTickCount64() + milliseconds;
+        while (!done() && GetTickCount64() < end) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            m_window->processPendingMessages();
+        }
+        return done();
+    }
+
+    [[nodiscard]] std::vector<COLORREF> printed() const
+    {
+        return Capture(m_window->handle())
+            .region(0, static_cast<int>(m_window->printSurface().printPosition().y));
+    }
+
+    // The print area of a window of the same numbers pressed `presses` times.
+    std::vector<COLORREF> pressedTimes(const std::vector<float>& values, int presses)
+    {
+        makeWindow(values);
+        for (int press = 0; press < presses; ++press) {
+            click();
+        }
+        return printed();
+    }
+};
+
+// Until the first F8 nothing of stepping is there, comctl32 included; F8 opens the stepping
+// window beside the form window, owned by it and not taking the focus from it, and the form
+// window stays where it was, as large as it was.
+TEST_F(SteppingTest, theFirstF8OpensTheSteppingWindowBesideTheFormWindowWhichStaysAsItWas)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    EXPECT_EQ(FindWindowW(L"ArrayElementsStepping", nullptr), nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr) << "loaded before the first step";
+    RECT formBefore{};
+    GetWindowRect(m_window->handle(), &formBefore);
+
+    key(VK_F8);
+
+    ASSERT_NE(steppingHandle(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(steppingHandle()));
+    EXPECT_EQ(textOf(steppingHandle()), L"Ход выполнения");
+    EXPECT_EQ(GetWindow(steppingHandle(), GW_OWNER), m_window->handle());
+    EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr);
+    EXPECT_EQ(GetFocus(), command1()) << "the focus stays where F8 was pressed";
+    RECT formAfter{};
+    GetWindowRect(m_window->handle(), &formAfter);
+    EXPECT_TRUE(EqualRect(&formBefore, &formAfter));
+    RECT steppingFrame{};
+    GetWindowRect(steppingHandle(), &steppingFrame);
+    RECT overlap{};
+    EXPECT_FALSE(IntersectRect(&overlap, &formAfter, &steppingFrame)) << "it covers the form";
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(steppingHandle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(steppingFrame.left, monitor.rcWork.left);
+    EXPECT_LE(steppingFrame.right, monitor.rcWork.right);
+    EXPECT_GE(steppingFrame.top, monitor.rcWork.top);
+    EXPECT_LE(steppingFrame.bottom, monitor.rcWork.bottom);
+    EXPECT_EQ(m_window->printSurface().printPosition().y, 0) << "a reseed prints nothing";
+}
+
+struct SteppedRunCase : testing_support::TableRow {
+    enum class Way { F8, StepButton, F8InTheSteppingWindow } way;
+};
+
+class SteppedRunTest : public SteppingTest,
+                       public testing::WithParamInterface<SteppedRunCase> {};
+
+// Step by step to its end, by any of the ways to step, a run prints to the pixel what a press
+// of the same numbers prints, and the next step begins a run below it as the next press would.
+TEST_P(SteppedRunTest, printsWhatAPressPrints)
+{
+    const std::vector<float> values = valuesForPresses({mixedElements, allOnes});
+    makeWindow(values);
+    key(VK_F8);
+    if (GetParam().way == SteppedRunCase::Way::F8InTheSteppingWindow) {
+        focusSteppingWindow();
+    }
+    std::size_t steps = 1;
+    while (running() && steps < 1000) {
+        switch (GetParam().way) {
+        case SteppedRunCase::Way::F8:
+        case SteppedRunCase::Way::F8InTheSteppingWindow:
+            key(VK_F8);
+            break;
+        case SteppedRunCase::Way::StepButton:
+            press(SteppingControl::Step);
+            break;
+        }
+        ++steps;
+    }
+    EXPECT_EQ(steps, stepsInARun);
+    const std::vector<COLORREF> stepped = printed();
+    const auto steppedBottom = m_window->printSurface().printPosition().y;
+    EXPECT_EQ(stepToTheEnd(), stepsInARun);
+    const std::vector<COLORREF> steppedTwice = printed();
+
+    EXPECT_TRUE(pressedTimes(values, 1) == stepped) << "the stepped block differs";
+    EXPECT_EQ(m_window->printSurface().printPosition().y, steppedBottom);
+    click();
+    EXPECT_TRUE(printed() == steppedTwice) << "the second stepped block differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stepping, SteppedRunTest,
+    testing::Values(SteppedRunCase{{"f8InTheFormWindow"}, SteppedRunCase::Way::F8},
+                    SteppedRunCase{{"stepButton"}, SteppedRunCase::Way::StepButton},
+                    SteppedRunCase{{"f8InTheSteppingWindow"},
+                                   SteppedRunCase::Way::F8InTheSteppingWindow}),
+    testing_support::rowName);
+
+struct InterruptionCase : testing_support::TableRow {
+    enum class Way { F5, ShiftF8, F5InTheSteppingWindow, FinishButton, Press, Closed } way;
+    std::size_t stepsFirst;
+    int blocks; // whole blocks the window then shows
+};
+
+class InterruptedRunTest : public SteppingTest,
+                           public testing::WithParamInterface<InterruptionCase> {};
+
+// However a stepped run is cut short, the window then shows whole blocks, to the pixel those of
+// as many presses, and no run is under way.
+TEST_P(InterruptedRunTest, leavesWholeBlocks)
+{
+    const InterruptionCase& row = GetParam();
+    const std::vector<float> values = valuesForPresses({mixedElements, allOnes});
+    makeWindow(values);
+    for (std::size_t step = 0; step < row.stepsFirst; ++step) {
+        key(VK_F8);
+    }
+    ASSERT_TRUE(running());
+    switch (row.way) {
+    case InterruptionCase::Way::F5:
+        key(VK_F5);
+        break;
+    case InterruptionCase::Way::ShiftF8:
+        shiftKey(VK_F8);
+        break;
+    case InterruptionCase::Way::F5InTheSteppingWindow:
+        focusSteppingWindow();
+        key(VK_F5);
+        break;
+    case InterruptionCase::Way::FinishButton:
+        press(SteppingControl::Finish);
+        break;
+    case InterruptionCase::Way::Press:
+        click();
+        break;
+    case InterruptionCase::Way::Closed:
+        SendMessageW(steppingHandle(), WM_CLOSE, 0, 0);
+        m_window->processPendingMessages();
+        EXPECT_FALSE(IsWindowVisible(steppingHandle()));
+        break;
+    }
+    EXPECT_FALSE(running());
+    EXPECT_EQ(view().stepsDone, stepsInARun);
+    const std::vector<COLORREF> shown = printed();
+    const auto bottom = m_window->printSurface().printPosition().y;
+    if (row.way == InterruptionCase::Way::Closed) {
+        key(VK_F8);
+        EXPECT_TRUE(IsWindowVisible(steppingHandle())) << "F8 shows the window again";
+    }
+
+    EXPECT_TRUE(pressedTimes(values, row.blocks) == shown) << "the blocks differ";
+    EXPECT_EQ(m_window->printSurface().printPosition().y, bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stepping, InterruptedRunTest,
+    testing::Values(
+        InterruptionCase{{"f5AfterTheReseed"}, InterruptionCase::Way::F5, 1, 1},
+        InterruptionCase{{"f5MidLineOne"}, InterruptionCase::Way::F5, 9, 1},
+        InterruptionCase{{"shiftF8MidLineTwo"}, InterruptionCase::Way::ShiftF8, 33, 1},
+        InterruptionCase{
+            {"f5InTheSteppingWindow"}, InterruptionCase::Way::F5InTheSteppingWindow, 20, 1},
+        InterruptionCase{
+            {"finishButtonAtTheLastStep"}, InterruptionCase::Way::FinishButton, stepsInARun - 1, 1},
+        InterruptionCase{{"pressMidLineOne"}, InterruptionCase::Way::Press, 7, 2},
+        InterruptionCase{{"windowClosedMidTheResults"}, InterruptionCase::Way::Closed, 98, 1}),
+    testing_support::rowName);
+
+// Before the first F8, F5 and the stepping window's other keys do nothing and make nothing.
+TEST_F(SteppingTest, finishingBeforeAnyStepMakesNothing)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    key(VK_F5);
+    shiftKey(VK_F8);
+    EXPECT_EQ(m_window->stepping(), nullptr);
+    EXPECT_EQ(stepping(), nullptr);
+    EXPECT_EQ(m_random->reseeds, 0);
+}
+
+// What the stepping window's controls hold, read back as a reader's proxy reads them: the
+// view's words, each in its place.
+void expectShowsTheView(const win32::SteppingWindow& window, const form::SteppingControl& stepping)
+{
+    const form::SteppingView& view = stepping.view();
+    EXPECT_EQ(textOf(window.control(SteppingControl::Sentence)), wideOf(view.sentence));
+
+    std::vector<std::vector<std::wstring>> variables;
+    for (const form::SteppingView::Variable& variable : view.variables) {
+        variables.push_back({wideOf(variable.name), wideOf(variable.value)});
+    }
+    EXPECT_EQ(listViewRows(window.control(SteppingControl::Variables), 2), variables);
+
+    const HWND elementList = window.control(SteppingControl::Elements);
+    const auto elements = listViewRows(elementList, 3);
+    ASSERT_EQ(elements.size(), view.elements.size());
+    for (std::size_t index = 0; index < elements.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "Elements(" << index + 1 << ")");
+        EXPECT_EQ(elements[index][0], std::to_wstring(index + 1));
+        EXPECT_EQ(elements[index][1], wideOf(view.elements[index]));
+        const bool current = view.currentElement == index;
+        EXPECT_EQ(elements[index][2], current ? L"← i" : L"");
+        const auto state = SendMessageW(elementList, LVM_GETITEMSTATE, index, LVIS_SELECTED);
+        EXPECT_EQ(state == LVIS_SELECTED, current);
+    }
+
+    const HWND algorithm = window.control(SteppingControl::Algorithm);
+    std::vector<std::wstring> lines;
+    for (const std::u16string_view line : form::steps::algorithmLines()) {
+        lines.push_back(wideOf(line));
+    }
+    EXPECT_EQ(listBoxTexts(algorithm), lines);
+    EXPECT_EQ(SendMessageW(algorithm, LB_GETCURSEL, 0, 0),
+              view.algorithmLine ? static_cast<LRESULT>(*view.algorithmLine) : LB_ERR);
+
+    const HWND history = window.control(SteppingControl::History);
+    std::vector<std::wstring> sentences;
+    for (const std::u16string& sentence : view.history) {
+        sentences.push_back(wideOf(sentence));
+    }
+    EXPECT_EQ(listBoxTexts(history), sentences);
+    EXPECT_EQ(SendMessageW(history, LB_GETCURSEL, 0, 0),
+              static_cast<LRESULT>(sentences.size()) - 1)
+        << "the latest sentence is the one in sight";
+
+    EXPECT_EQ(textOf(window.control(SteppingControl::Pace)),
+              L"Темп: " + wideOf(stepping.paceText()));
+    EXPECT_EQ(SendMessageW(window.control(SteppingControl::Show), BM_GETCHECK, 0, 0) ==
+                  BST_CHECKED,
+              stepping.showing());
+}
+
+// After each kind of step the controls hold what the view says: before the array, with it,
+// mid the second pass, once released, and for a new run started afresh.
+TEST_F(SteppingTest, theControlsHoldTheViewsWordsAfterEachStep)
+{
+    makeWindow(valuesForPresses({mixedElements, allOnes}));
+    for (const int steps : {1, 1, 2, 35, 1, 30}) {
+        for (int step = 0; step < steps; ++step) {
+            key(VK_F8);
+        }
+        SCOPED_TRACE(testing::Message() << view().stepsDone << " steps");
+        expectShowsTheView(*stepping(), *m_window->stepping());
+    }
+    key(VK_F5);
+    expectShowsTheView(*stepping(), *m_window->stepping());
+    EXPECT_EQ(listViewRows(control(SteppingControl::Elements), 3).size(), 0U) << "released";
+    key(VK_F8);
+    expectShowsTheView(*stepping(), *m_window->stepping());
+    EXPECT_EQ(listBoxTexts(control(SteppingControl::History)).size(), 1U) << "a new run";
+}
+
+// The window's face has every sign it shows: none of the exercise's lines or sentences comes
+// out as boxes.
+TEST_F(SteppingTest, theSteppingWindowsFaceHasEverySignItShows)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    for (int step = 0; step < 4; ++step) {
+        key(VK_F8);
+    }
+    ASSERT_NE(view().sentence.find(u'⌊'), std::u16string::npos);
+    for (const SteppingControl shown :
+         {SteppingControl::Sentence, SteppingControl::Algorithm, SteppingControl::History}) {
+        const HWND list = control(shown);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+        const HDC dc = GetDC(list);
+        const HGDIOBJ previous = SelectObject(dc, font);
+        std::wstring text = textOf(list);
+        for (const std::wstring& line : listBoxTexts(list)) {
+            text += line;
+        }
+        std::vector<WORD> glyphs(text.size());
+        GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
+        SelectObject(dc, previous);
+        ReleaseDC(list, dc);
+        EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), WORD{0xFFFF}), 0)
+            << "signs the face lacks in control " << static_cast<int>(shown);
+    }
+}
+
+struct SaidFrom {
+    HWND window = nullptr;
+    std::vector<LiveRegionChanges::Change> changes;
+    std::vector<RecordedNotification> notifications;
+};
+
+// Each step is said once, in the words a speech synthesiser is given, as a live-region change of
+// the status child of whichever window is in front and a notification hosted by it; a finished
+// run is said whole, as a press is.
+TEST_F(SteppingTest, eachStepIsSaidOnceFromTheWindowInFront)
+{
+    NotificationRecorder::raised.clear();
+    makeWindow(randomValuesFor(mixedElements), std::string(form::storedDescription()), {},
+               win32::PressAnnouncer::UiAutomation{NotificationRecorder::raise,
+                                                   NotificationRecorder::hostProvider});
+    const LiveRegionChanges changes;
+    for (int step = 0; step < 4; ++step) {
+        key(VK_F8);
+    }
+    ASSERT_EQ(LiveRegionChanges::heard.size(), 4U);
+    ASSERT_EQ(NotificationRecorder::raised.size(), 4U);
+    const std::wstring drawn = spokenFormOf(wideOf(view().sentence));
+    ASSERT_NE(drawn, wideOf(view().sentence)) << "the fourth step draws Elements(1)";
+    {
+        const LiveRegionChanges::Change& heard = LiveRegionChanges::heard.back();
+        EXPECT_EQ(heard.window, m_window->handle());
+        EXPECT_EQ(heard.object, OBJID_CLIENT);
+        EXPECT_EQ(heard.name, drawn);
+        EXPECT_TRUE(heard.paintedBefore);
+        const ClientObject client(m_window->handle());
+        EXPECT_EQ(heard.child, client.childCount()) << "the status child, after the button";
+        const RecordedNotification& notification = NotificationRecorder::raised.back();
+        EXPECT_EQ(notification.words, drawn);
+        EXPECT_EQ(notification.host, m_window->handle());
+        EXPECT_EQ(notification.processing, win32::PressAnnouncer::notificationProcessingMostRecent);
+    }
+
+    focusSteppingWindow();
+    press(SteppingControl::Step);
+    ASSERT_EQ(LiveRegionChanges::heard.size(), 5U);
+    {
+        const LiveRegionChanges::Change& heard = LiveRegionChanges::heard.back();
+        EXPECT_EQ(heard.window, steppingHandle());
+        EXPECT_EQ(heard.object, OBJID_CLIENT);
+        EXPECT_EQ(heard.name, spokenFormOf(wideOf(view().sentence)));
+        EXPECT_NE(heard.name.find(L"Элемент 2"), std::wstring::npos);
+        EXPECT_EQ(NotificationRecorder::raised.back().host, steppingHandle());
+        const ClientObject client(steppingHandle());
+        EXPECT_EQ(client.number(&IAccessible::get_accRole, CHILDID_SELF), ROLE_SYSTEM_CLIENT);
+        EXPECT_EQ(client.name(heard.child), heard.name);
+        EXPECT_EQ(client.number(&IAccessible::get_accRole, heard.child), ROLE_SYSTEM_STATICTEXT);
+    }
+
+    key(VK_F5);
+    ASSERT_EQ(LiveRegionChanges::heard.size(), 6U);
+    const std::wstring finished = LiveRegionChanges::heard.back().name;
+    EXPECT_EQ(finished.rfind(L"Выполнено до конца. ", 0), 0U) << win32::utf8FromWide(finished);
+    EXPECT_NE(finished.find(L"Сумма всех элементов = "), std::wstring::npos);
+    EXPECT_EQ(NotificationRecorder::raised.back().processing,
+              win32::PressAnnouncer::notificationProcessingAll)
+        << "a block is said whole, as a press is";
+}
+
+// The stepping window's client area, as a reader walks it: a client named by its caption whose
+// children are its controls, each the system's own object, named by its text.
+TEST_F(SteppingTest, aReaderFindsEveryControlOfTheSteppingWindowByName)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    for (int step = 0; step < 4; ++step) {
+        key(VK_F8);
+    }
+    const ClientObject client(steppingHandle());
+    ASSERT_NE(client.object, nullptr);
+    EXPECT_EQ(client.name(CHILDID_SELF), L"Ход выполнения");
+    std::vector<std::wstring> names;
+    const long count = client.childCount();
+    std::vector<VARIANT> children(static_cast<std::size_t>(count));
+    long got = 0;
+    AccessibleChildren(client.object, 0, count, children.data(), &got);
+    for (VARIANT& child : children) {
+        if (child.vt == VT_DISPATCH) {
+            IAccessible* object = nullptr;
+            child.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&object));
+            // The control's own window object; a reader reads the client inside it.
+            if (object != nullptr) {
+                HWND window = nullptr;
+                WindowFromAccessibleObject(object, &window);
+                object->Release();
+                const ClientObject control(window);
+                if (control.object != nullptr) {
+                    names.push_back(control.name(CHILDID_SELF));
+                }
+            }
+        }
+        VariantClear(&child);
+    }
+    const std::vector<std::wstring> shown = {wideOf(view().sentence), L"Шаг", L"До конца",
+                                             L"Показывать", L"Медленнее", L"Быстрее",
+                                             L"Переменные", L"Элементы массива", L"Алгоритм",
+                                             L"История"};
+    for (const std::wstring& name : shown) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end())
+            << "no child named " << win32::utf8FromWide(name);
+    }
+}
+
+// «Показывать» steps by itself at the pace, on the window's timer, until a key stops it; the
+// pace goes up in steps to its fastest and says so past it.
+TEST_F(SteppingTest, showingStepsOnTheTimerUntilAKeyStopsIt)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    key(VK_F8);
+    for (int faster = 0; faster < 3; ++faster) {
+        press(SteppingControl::Faster);
+    }
+    EXPECT_EQ(textOf(control(SteppingControl::Pace)), L"Темп: шаг в 0.2 с");
+    const LiveRegionChanges changes;
+    press(SteppingControl::Faster);
+    ASSERT_EQ(LiveRegionChanges::heard.size(), 1U);
+    EXPECT_EQ(LiveRegionChanges::heard[0].name, L"Быстрее нельзя: шаг в 0.2 с.");
+
+    press(SteppingControl::Show);
+    EXPECT_TRUE(m_window->stepping()->showing());
+    EXPECT_EQ(SendMessageW(control(SteppingControl::Show), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(pumpUntil([this] { return view().stepsDone >= 4; }, 20000))
+        << "the timer stepped to " << view().stepsDone;
+    key(VK_F8);
+    EXPECT_FALSE(m_window->stepping()->showing()) << "a step by hand ends showing";
+    EXPECT_EQ(SendMessageW(control(SteppingControl::Show), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(KillTimer(steppingHandle(), win32::SteppingWindow::showingTimer))
+        << "the timer goes on";
+
+    press(SteppingControl::Show);
+    const std::size_t before = view().stepsDone;
+    EXPECT_TRUE(pumpUntil([&] { return view().stepsDone > before; }, 20000));
+    press(SteppingControl::Show);
+    EXPECT_FALSE(m_window->stepping()->showing());
+    EXPECT_FALSE(KillTimer(steppingHandle(), win32::SteppingWindow::showingTimer));
+}
+
+// Shown to its end, the run stops showing by itself, and prints what a press prints.
+TEST_F(SteppingTest, showingToTheEndStopsByItself)
+{
+    const std::vector<float> values = randomValuesFor(mixedElements);
+    makeWindow(values);
+    key(VK_F8);
+    // The timer's ticks, as the window system sends them, without waiting for a hundred.
+    press(SteppingControl::Show);
+    for (std::size_t tick = 0; tick < stepsInARun && m_window->stepping()->showing(); ++tick) {
+        SendMessageW(steppingHandle(), WM_TIMER, win32::SteppingWindow::showingTimer, 0);
+    }
+    m_window->processPendingMessages();
+    EXPECT_FALSE(m_window->stepping()->showing());
+    EXPECT_FALSE(running());
+    EXPECT_EQ(SendMessageW(control(SteppingControl::Show), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(KillTimer(steppingHandle(), win32::SteppingWindow::showingTimer));
+    const std::vector<COLORREF> shown = printed();
+    EXPECT_TRUE(pressedTimes(values, 1) == shown);
+}
+
+// A run-time error met by a step is reported as a press's: over what was printed up to it, and
+// the program then ends with its status.
+TEST_F(SteppingTest, aRunTimeErrorMetByAStepIsReportedAsAPresssIs)
+{
+    std::vector<float> values = randomValuesFor({1, 2, 3});
+    values.push_back(5000.0F);
+    makeWindow(values);
+    MessageBoxCloser::arm(m_window->handle());
+    std::size_t steps = 0;
+    while (!m_window->closed() && steps < 20) {
+        key(VK_F8);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 7U) << "reseed, array, look, three draws, and the fourth overflows";
+    EXPECT_EQ(MessageBoxCloser::text,
+              L"Ошибка выполнения 2: Переполнение\n\nПрограмма будет закрыта.");
+    EXPECT_TRUE(MessageBoxCloser::printedInSight);
+    EXPECT_EQ(m_window->run(), form::exitStatus::runtimeError);
+}
+
+// The stepping window opens at the form window's zoom and zooms by itself with its own keys,
+// the form window's keys leaving it as it is.
+TEST_F(SteppingTest, theSteppingWindowZoomsByItself)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    if (GetDpiForWindow(m_window->handle()) != 96) {
+        GTEST_SKIP() << "the stepping window at 150 % is wider than the test's screen at this DPI";
+    }
+    controlKey(VK_OEM_PLUS);
+    key(VK_F8);
+    ASSERT_EQ(stepping()->zoom(), 125);
+    const auto expectLaidOut = [this](int percent) {
+        const UINT dpi = zoomedDpi(steppingHandle(), percent);
+        RECT client{};
+        GetClientRect(steppingHandle(), &client);
+        EXPECT_EQ(client.right, scaled(704, dpi));
+        EXPECT_EQ(client.bottom, scaled(620, dpi));
+        const RECT history = clientRectOf(control(SteppingControl::History));
+        EXPECT_EQ(history.left, scaled(232, dpi));
+        EXPECT_EQ(history.bottom, scaled(612, dpi));
+    };
+    expectLaidOut(125);
+
+    focusSteppingWindow();
+    controlKey(VK_OEM_MINUS);
+    EXPECT_EQ(stepping()->zoom(), 100);
+    EXPECT_EQ(m_window->zoom(), 125);
+    expectLaidOut(100);
+    controlKey(VK_ADD);
+    controlKey(VK_ADD);
+    EXPECT_EQ(stepping()->zoom(), 150);
+    expectLaidOut(150);
+    EXPECT_EQ(m_window->zoom(), 125);
+
+    SetActiveWindow(m_window->handle());
+    m_window->processPendingMessages();
+    controlKey('0');
+    EXPECT_EQ(m_window->zoom(), 100);
+    EXPECT_EQ(stepping()->zoom(), 150);
+}
+
+// Where the form window's zoom would make it larger than the screen, the stepping window opens
+// at the largest zoom that fits.
+TEST_F(SteppingTest, theSteppingWindowOpensAtTheLargestZoomThatFits)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    if (GetDpiForWindow(m_window->handle()) != 96) {
+        GTEST_SKIP() << "measured against the test's screen at 96 dpi";
+    }
+    for (int step = 0; step < 3; ++step) {
+        controlKey(VK_OEM_PLUS);
+    }
+    ASSERT_EQ(m_window->zoom(), 200);
+    key(VK_F8);
+    EXPECT_EQ(stepping()->zoom(), 150) << "704 x 2 is wider than the test's 1280-pixel screen";
+    RECT outer{};
+    GetWindowRect(steppingHandle(), &outer);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(steppingHandle(), MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_GE(outer.left, monitor.rcWork.left);
+    EXPECT_LE(outer.right, monitor.rcWork.right);
+}
+
+// Moved to a monitor of twice the DPI, the stepping window lays itself out again there.
+TEST_F(SteppingTest, theSteppingWindowFollowsAMoveToAMonitorOfAnotherDpi)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    key(VK_F8);
+    if (GetDpiForWindow(steppingHandle()) != 96) {
+        GTEST_SKIP() << "measured against 96 dpi";
+    }
+    RECT outer{};
+    GetWindowRect(steppingHandle(), &outer);
+    const RECT suggested{outer.left, outer.top, outer.right + 704, outer.bottom + 620};
+    SendMessageW(steppingHandle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&suggested));
+    m_window->processPendingMessages();
+    const RECT history = clientRectOf(control(SteppingControl::History));
+    EXPECT_EQ(history.left, 464);
+    EXPECT_EQ(history.right - history.left, 928);
+}
+
+// Closed while the stepping window shows a run, the program ends as it always does.
+TEST_F(SteppingTest, closingTheFormWindowMidRunEndsTheProgramWithStatusZero)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    key(VK_F8);
+    press(SteppingControl::Show);
+    PostMessageW(m_window->handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(m_window->run(), form::exitStatus::closed);
+    EXPECT_FALSE(IsWindow(steppingHandle()));
 }
 
 } // namespace
