@@ -9,6 +9,17 @@
 // button where the window shows it.
 //
 //   msaa-client PRESSES [ZOOM]   prints what it read back; status 0 when everything held
+//
+// Stepped, it steps the run as a pupil does with F8, four steps to the first element drawn, and
+// reads back each step's live-region change, then the stepping window: its client area's
+// children, each control found by name, and what its lists hold, read as the system's own
+// objects for list boxes and list views read them (LB_GETTEXT; LVM_GETITEMTEXT through the
+// program's memory), since Wine's oleacc has no objects of its own for their items. Each must
+// say what the form window printed and the step's sentence. «До конца» is then pressed as a
+// reader presses a button, and the rest of the run must be said and printed, and the variables
+// show its results; the stepping window is closed, and then the form window.
+//
+//   msaa-client step             the same, for a stepped run
 
 #include <form/FormDescription.h>
 #include <form/StoredDescription.h>
@@ -19,8 +30,12 @@
 
 #include <oleacc.h>
 
+#include <commctrl.h>
+
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -217,11 +232,318 @@ void checkExtents(IAccessible* client, HWND window, HWND button,
           "the button lies " + shown(found) + ", not " + shown(wanted));
 }
 
+// The name of a control's own client object, as a reader reads it.
+std::wstring controlName(HWND control)
+{
+    IAccessible* object = nullptr;
+    AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&object));
+    if (object == nullptr) {
+        return L"";
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    object->get_accName(self, &name);
+    object->Release();
+    return textOf(name);
+}
+
+// The window's client area's children that are controls, by the names a reader hears.
+std::vector<std::pair<std::wstring, HWND>> namedControls(HWND window)
+{
+    std::vector<std::pair<std::wstring, HWND>> found;
+    IAccessible* client = nullptr;
+    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&client));
+    if (client == nullptr) {
+        return found;
+    }
+    long count = 0;
+    client->get_accChildCount(&count);
+    std::vector<VARIANT> children(static_cast<std::size_t>(count));
+    long got = 0;
+    AccessibleChildren(client, 0, count, children.data(), &got);
+    for (long index = 0; index < got; ++index) {
+        VARIANT& child = children[static_cast<std::size_t>(index)];
+        if (child.vt == VT_DISPATCH) {
+            IAccessible* object = nullptr;
+            child.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                           reinterpret_cast<void**>(&object));
+            HWND control = nullptr;
+            if (object != nullptr) {
+                WindowFromAccessibleObject(object, &control);
+                object->Release();
+            }
+            if (control != nullptr) {
+                found.emplace_back(controlName(control), control);
+            }
+        }
+        VariantClear(&child);
+    }
+    client->Release();
+    return found;
+}
+
+// A list is named by its label too: the kind of window tells them apart.
+HWND controlNamed(const std::vector<std::pair<std::wstring, HWND>>& controls,
+                  const std::wstring& name, const wchar_t* kind = nullptr)
+{
+    for (const auto& [named, control] : controls) {
+        wchar_t className[64] = {};
+        GetClassNameW(control, className, static_cast<int>(std::size(className)));
+        if (named == name && (kind == nullptr || lstrcmpiW(className, kind) == 0)) {
+            return control;
+        }
+    }
+    check(false, "the stepping window has no control named «" + utf8(name) + "»");
+    return nullptr;
+}
+
+std::vector<std::wstring> listBoxLines(HWND list)
+{
+    std::vector<std::wstring> lines;
+    const auto count = static_cast<WPARAM>(std::max<LRESULT>(0, SendMessageW(list, LB_GETCOUNT, 0, 0)));
+    for (WPARAM item = 0; item < count; ++item) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, item, 0)) + 1,
+                          L'\0');
+        SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+        lines.emplace_back(text.c_str());
+    }
+    return lines;
+}
+
+// A list view's rows, read from another process as oleacc's object for it reads them: the item
+// and its text buffer put into the program's memory, the message sent, the text read back.
+std::vector<std::vector<std::wstring>> listViewRows(HWND list, int columns)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    DWORD process = 0;
+    GetWindowThreadProcessId(list, &process);
+    const HANDLE program =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (program == nullptr) {
+        check(false, "the program's memory cannot be opened");
+        return rows;
+    }
+    struct Remote {
+        LVITEMW item;
+        wchar_t text[128];
+    };
+    auto* memory = static_cast<char*>(
+        VirtualAllocEx(program, nullptr, sizeof(Remote), MEM_COMMIT, PAGE_READWRITE));
+    const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count && memory != nullptr; ++row) {
+        rows.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            Remote remote{};
+            remote.item.iSubItem = column;
+            remote.item.cchTextMax = static_cast<int>(std::size(remote.text));
+            remote.item.pszText = reinterpret_cast<wchar_t*>(memory + offsetof(Remote, text));
+            WriteProcessMemory(program, memory, &remote, sizeof remote, nullptr);
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                         reinterpret_cast<LPARAM>(memory));
+            ReadProcessMemory(program, memory, &remote, sizeof remote, nullptr);
+            remote.text[std::size(remote.text) - 1] = L'\0';
+            rows.back().emplace_back(remote.text);
+        }
+    }
+    if (memory != nullptr) {
+        VirtualFreeEx(program, memory, 0, MEM_RELEASE);
+    }
+    CloseHandle(program);
+    return rows;
+}
+
+// A sentence as a speech synthesiser is given it: ⌊x × 28⌋ read as the whole part of it.
+std::wstring spokenFormOf(std::wstring shown)
+{
+    if (const std::size_t open = shown.find(L'⌊'); open != std::wstring::npos) {
+        shown.replace(open, 1, L"целая часть от ");
+        if (const std::size_t close = shown.find(L'⌋'); close != std::wstring::npos) {
+            shown.replace(close, 1, L",");
+        }
+    }
+    return shown;
+}
+
+std::wstring nameOfEvent(const HeardEvent& event)
+{
+    IAccessible* object = nullptr;
+    VARIANT child;
+    VariantInit(&child);
+    std::wstring name;
+    if (AccessibleObjectFromEvent(event.window, static_cast<DWORD>(event.object),
+                                  static_cast<DWORD>(event.child), &object, &child) == S_OK &&
+        object != nullptr) {
+        BSTR text = nullptr;
+        object->get_accName(child, &text);
+        name = textOf(text);
+        object->Release();
+    }
+    return name;
+}
+
+std::vector<std::wstring> printedLines(HWND window)
+{
+    IAccessible* client = nullptr;
+    AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&client));
+    if (client == nullptr) {
+        return {};
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR value = nullptr;
+    client->get_accValue(self, &value);
+    client->Release();
+    std::vector<std::wstring> lines = split(textOf(value), L'\n');
+    if (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+void pressKey(HWND focused, WPARAM key)
+{
+    PostMessageW(focused, WM_KEYDOWN, key, 1);
+    PostMessageW(focused, WM_KEYUP, key, 1 | (1U << 30) | (1U << 31));
+}
+
+// The number a printed result line ends with, «Сумма всех элементов = 64».
+std::wstring resultOf(const std::wstring& line)
+{
+    const std::size_t equals = line.rfind(L'=');
+    const std::vector<std::wstring> after =
+        words(equals == std::wstring::npos ? line : line.substr(equals + 1));
+    return after.empty() ? L"" : after.front();
+}
+
+int stepRun(HWND window, HWND button, DWORD process)
+{
+    const HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
+                        onEvent, process, 0, WINEVENT_OUTOFCONTEXT);
+    check(hook != nullptr, "SetWinEventHook failed");
+    constexpr std::size_t steps = 4; // reseed, array, look, Elements(1)
+    for (std::size_t step = 1; step <= steps; ++step) {
+        pressKey(button, VK_F8);
+        pumpUntil(step, 10000);
+    }
+    pumpUntil(steps + 1, 500);
+    const HWND stepping = FindWindowW(nullptr, L"Ход выполнения");
+    if (stepping == nullptr || !IsWindowVisible(stepping)) {
+        say("FAILED: no window titled «Ход выполнения» after F8");
+        return 1;
+    }
+    check(GetWindow(stepping, GW_OWNER) == window, "the stepping window is not the form's own");
+    check(heard.size() == steps, std::to_string(heard.size()) + " live-region changes for " +
+                                     std::to_string(steps) + " steps");
+
+    const auto controls = namedControls(stepping);
+    for (const auto& [name, control] : controls) {
+        say("the stepping window's child «" + utf8(name) + "»");
+    }
+    for (const wchar_t* name : {L"Шаг", L"До конца", L"Показывать", L"Медленнее", L"Быстрее",
+                                L"Переменные", L"Элементы массива", L"Алгоритм", L"История"}) {
+        controlNamed(controls, name);
+    }
+    // The sentence is the first control, and the static's name is its text.
+    const std::wstring sentence = controls.empty() ? L"" : controls.front().first;
+    say("the sentence: «" + utf8(sentence) + "»");
+    check(sentence.rfind(L"Элемент 1 = ⌊", 0) == 0, "the sentence is not Elements(1)'s drawing");
+    std::vector<std::wstring> said;
+    for (const HeardEvent& event : heard) {
+        said.push_back(nameOfEvent(event));
+        say("live-region change " + std::to_string(said.size()) + ": «" + utf8(said.back()) +
+            "»");
+        check(event.object == OBJID_CLIENT && (event.window == window || event.window == stepping),
+              "a step was said from another object than a window's client area");
+    }
+    check(!said.empty() && said.back() == spokenFormOf(sentence),
+          "the last step was said as «" + utf8(said.empty() ? L"" : said.back()) + "»");
+
+    // What the form window printed, and what the stepping window shows of it.
+    const std::vector<std::wstring> printed = printedLines(window);
+    const std::vector<std::wstring> first = printed.empty() ? std::vector<std::wstring>()
+                                                            : words(printed.front());
+    check(first.size() == 1, "the form window shows " + std::to_string(first.size()) +
+                                 " elements after Elements(1)'s step");
+    const std::wstring element = first.empty() ? L"?" : first.front();
+    check(sentence.ends_with(L" = " + element + L"."), "the sentence and the printed element differ");
+    const auto variables = listViewRows(controlNamed(controls, L"Переменные", WC_LISTVIEWW), 2);
+    for (const auto& row : variables) {
+        say("variable " + utf8(row[0]) + " = " + utf8(row[1]));
+    }
+    const std::size_t from = sentence.find(L'⌊') + 1;
+    const std::wstring r = sentence.substr(from, sentence.find(L' ', from) - from);
+    const std::vector<std::vector<std::wstring>> expectedVariables = {
+        {L"i", L"1"},         {L"r", r},           {L"SumAll", L"—"},    {L"SumEven", L"—"},
+        {L"ProductAll", L"—"}, {L"ProductOdd", L"—"}, {L"Цвет", L"красный"}};
+    check(variables == expectedVariables, "the variables are not those of Elements(1)'s step");
+    const auto elements = listViewRows(controlNamed(controls, L"Элементы массива", WC_LISTVIEWW), 3);
+    check(elements.size() == 15, std::to_string(elements.size()) + " elements listed");
+    if (!elements.empty()) {
+        check(elements[0] == std::vector<std::wstring>{L"1", element, L"← i"},
+              "Elements(1) is listed as «" + utf8(elements[0][1]) + "», marked «" +
+                  utf8(elements[0][2]) + "»");
+    }
+    const HWND algorithm = controlNamed(controls, L"Алгоритм", L"ListBox");
+    const std::vector<std::wstring> lines = listBoxLines(algorithm);
+    const LRESULT current = SendMessageW(algorithm, LB_GETCURSEL, 0, 0);
+    check(current >= 0 && static_cast<std::size_t>(current) < lines.size() &&
+              lines[static_cast<std::size_t>(current)].find(L"Elements(i) = ⌊r × 28⌋") !=
+                  std::wstring::npos,
+          "the current line of the exercise is not the drawing's");
+    const std::vector<std::wstring> history = listBoxLines(controlNamed(controls, L"История", L"ListBox"));
+    check(history.size() == steps && history.back() == sentence,
+          "the history holds " + std::to_string(history.size()) + " sentences");
+
+    // «До конца», pressed as a reader presses a button.
+    heard.clear();
+    SendMessageW(controlNamed(controls, L"До конца"), BM_CLICK, 0, 0);
+    pumpUntil(1, 10000);
+    pumpUntil(2, 500);
+    check(heard.size() == 1, std::to_string(heard.size()) + " live-region changes for «До конца»");
+    const std::wstring finished = heard.empty() ? L"" : nameOfEvent(heard.front());
+    say("«До конца» said: «" + utf8(finished) + "»");
+    const std::vector<std::wstring> block = printedLines(window);
+    check(block.size() == 6, "the form window shows " + std::to_string(block.size()) +
+                                 " lines after «До конца»");
+    if (block.size() == 6) {
+        // Said as a press is, less the element already said at its own step.
+        std::wstring rest = expectedWords(block, 0);
+        const std::wstring listed = L"Элементы массива: " + element + L", ";
+        if (rest.rfind(listed, 0) == 0) {
+            rest = L"Элементы массива: " + rest.substr(listed.size());
+        }
+        check(finished == L"Выполнено до конца. " + rest,
+              "«До конца» was said, not «Выполнено до конца. " + utf8(rest) + "»");
+        const auto results = listViewRows(controlNamed(controls, L"Переменные", WC_LISTVIEWW), 2);
+        check(results.size() == 7 && results[2][1] == resultOf(block[2]) &&
+                  results[3][1] == resultOf(block[3]) && results[4][1] == resultOf(block[4]) &&
+                  results[5][1] == resultOf(block[5]) && results[6][1] == L"чёрный",
+              "the variables are not the printed results");
+    }
+    UnhookWinEvent(hook);
+
+    SendMessageW(stepping, WM_CLOSE, 0, 0);
+    check(!IsWindowVisible(stepping), "the stepping window stays after it is closed");
+    check(printedLines(window).size() == 6, "closing the stepping window printed more");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int presses = argc > 1 ? std::atoi(argv[1]) : 2;
+    const bool stepped = argc > 1 && std::strcmp(argv[1], "step") == 0;
+    const int presses = argc > 1 && !stepped ? std::atoi(argv[1]) : 2;
     const int zoom = argc > 2 ? std::atoi(argv[2]) : form::zoom::normal;
     OleInitialize(nullptr);
     const form::FormDescription description = form::parseFormDescription(form::storedDescription());
@@ -241,6 +563,12 @@ int main(int argc, char** argv)
     }
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
+    if (stepped) {
+        const HWND button = FindWindowExW(window, nullptr, L"BUTTON", nullptr);
+        const int status = stepRun(window, button, process);
+        OleUninitialize();
+        return status;
+    }
     const HWINEVENTHOOK hook =
         SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED, nullptr,
                         onEvent, process, 0, WINEVENT_OUTOFCONTEXT);
