@@ -3,7 +3,8 @@
 # timed end to end on an X server of their own (press-latency says what is measured); never run
 # as a test.
 # Usage: bench/end-to-end.sh BUILD-DIR [--screen WxH] [--resize-memory] [--desktop NAME]
-#                           [--session] [--no-xvfb] [PRESS-LATENCY OPTIONS]
+#                           [--session] [--no-xvfb] [--wine WINDOWS-BUILD-DIR]
+#                           [PRESS-LATENCY OPTIONS]
 #   --screen WxH      the screen of the timing run (1024x768); a taller one keeps more presses
 #                     in sight
 #   --resize-memory   also: resident memory through a resize to 7680x8640 and back, on a second
@@ -13,6 +14,9 @@
 #   --session         also: start-up and memory in a real, headless GNOME Shell session, natively
 #                     on Wayland and through XWayland (session-start.py says what is measured)
 #   --no-xvfb         only the session
+#   --wine DIR        instead: the Windows program of that build (./build-windows.sh) under Wine,
+#                     a stepped run beside its press (press-latency --stepping), in the build's
+#                     Wine prefix, on a screen that holds both windows side by side
 # Any other option goes to press-latency, e.g. --starts 15, --memory-presses 100000, and --also
 # NAME=PATH to session-start.py too.
 set -euo pipefail
@@ -24,7 +28,7 @@ if [[ -z ${END_TO_END_BUS:-} ]]; then
 fi
 build=$(cd "$1" && pwd)
 shift
-screen=1024x768 resize_memory=0 desktop= session=0 xvfb=1 starts=9 also=() options=()
+screen=1024x768 resize_memory=0 desktop= session=0 xvfb=1 starts=9 also=() options=() wine=
 while (($#)); do
     case $1 in
     --screen) screen=$2; shift 2 ;;
@@ -32,6 +36,7 @@ while (($#)); do
     --desktop) desktop=$2; shift 2 ;;
     --session) session=1; shift ;;
     --no-xvfb) xvfb=0 session=1; shift ;;
+    --wine) wine=$(cd "$2" && pwd); shift 2 ;;
     --starts) starts=$2; options+=("$1" "$2"); shift 2 ;;
     --also) also+=("$2"); options+=("$1" "$2"); shift 2 ;;
     *) options+=("$1"); shift ;;
@@ -58,6 +63,20 @@ start_bench_xvfb() {
 unset WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_STYLE_OVERRIDE
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME
 mkdir -m 700 "$work/runtime" && export XDG_RUNTIME_DIR=$work/runtime
+
+if [[ -n $wine ]]; then
+    export WINEPREFIX=$wine/wine-prefix WINEDEBUG=-all
+    [[ -d $WINEPREFIX ]] || "$(dirname "$0")/../tests/windows/make-wine-prefix.sh" "$WINEPREFIX"
+    start_bench_xvfb 1600x1200
+    echo "Under $(wine --version) on Xvfb:"
+    # «До конца» in the stepping window's client area, as win32/SteppingWindow.cpp lays it out.
+    status=0
+    DISPLAY=$display "$build/bench/press-latency" --stepping "$wine/win32/array-elements.exe" \
+        --wine --finish-at 142,66 "${options[@]}" || status=$?
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    exit $status
+fi
 
 programs=(--ours "$build/window/array-elements" --bare "$build/bench/bare-window"
           --floor "$build/bench/floor-window" --gui "$build/bench/gui-window")

@@ -9,8 +9,15 @@
 
 namespace presslatency {
 
-ChildProgram::ChildProgram(const std::string& path, bool keepOutput)
+ChildProgram::ChildProgram(const std::string& path, bool keepOutput,
+                           const std::vector<std::string>& arguments)
 {
+    // Made before the fork: the child only execs.
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     m_pid = fork();
     if (m_pid < 0) {
         throw std::runtime_error("cannot fork");
@@ -21,7 +28,7 @@ ChildProgram::ChildProgram(const std::string& path, bool keepOutput)
             dup2(nowhere, STDOUT_FILENO);
             dup2(nowhere, STDERR_FILENO);
         }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execvp(path.c_str(), argv.data());
         _exit(127);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace presslatency {
@@ -11,7 +12,9 @@ namespace presslatency {
 class ChildProgram {
 public:
     // Raises std::runtime_error when it cannot fork; a failing exec ends the child with 127.
-    ChildProgram(const std::string& path, bool keepOutput);
+    // `arguments` follow the program's name (wine's, say, then the Windows program's path).
+    ChildProgram(const std::string& path, bool keepOutput,
+                 const std::vector<std::string>& arguments = {});
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;

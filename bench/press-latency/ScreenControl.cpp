@@ -95,6 +95,15 @@ Clock::time_point ScreenControl::click(int x, int y, std::chrono::milliseconds h
     return Clock::now();
 }
 
+Clock::time_point ScreenControl::key(KeySym key)
+{
+    const KeyCode code = XKeysymToKeycode(m_display, key);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    XFlush(m_display);
+    return Clock::now();
+}
+
 void ScreenControl::queueClick(int x, int y)
 {
     XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);

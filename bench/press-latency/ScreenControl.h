@@ -47,6 +47,9 @@ public:
     // button and releases it after `hold`. Returns when the release left for the server.
     Clock::time_point click(int x, int y,
                             std::chrono::milliseconds hold = std::chrono::milliseconds(0));
+    // Presses the key and releases it, to whichever window has the keyboard (the one under the
+    // pointer, on a server with no window manager). Returns when the release left for the server.
+    Clock::time_point key(KeySym key);
     // Queues a click without sending it; send() sends all that is queued.
     void queueClick(int x, int y);
     void send();

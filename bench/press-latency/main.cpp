@@ -13,6 +13,11 @@
 //   _NET_WM_PING through each program's event handling and the time from a click to the
 //   button's first repaint (its pressed face).
 //
+// With --stepping, one program's stepped run instead, beside its own press (the Windows program
+// under Wine with --wine): from F8 to the last pixel each step changes, in either window, the
+// first F8 opening the stepping window; from «До конца» (a click where --finish-at says, else
+// F5) to the last pixel of the whole block; and memory with the stepping window open.
+//
 // Optional: memory after many presses, and after the window is made large and small again.
 // Run it through end-to-end.sh, which gives it an X server of its own; it never runs as a test.
 
@@ -24,6 +29,7 @@
 #include <form/StoredDescription.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +109,11 @@ struct Options {
     bool timing = true;
     bool keepOutput = false;
     bool trace = false;
+    // A stepped run's timing in this program, under Wine when `wine`.
+    std::string stepping;
+    bool wine = false;
+    int steps = 40;
+    std::optional<std::pair<int, int>> finishAt; // «До конца» in the stepping window's client
 };
 
 struct StartFigures {
@@ -115,6 +126,17 @@ struct StartFigures {
     std::vector<double> laterReactionMs;
     // A ping's round trip through the program's X event handling, no drawing in it.
     std::vector<double> pingMs;
+};
+
+struct SteppingFigures {
+    double startUpMs = 0;
+    double residentMiB = 0;         // idle, before any step
+    double residentSteppingMiB = 0; // idle again, the stepping window open, its run finished
+    double laterPressMs = 0; // after the stepped run, in the same process
+    double openMs = 0;                  // the first F8, to the stepping window painted
+    std::vector<double> printingStepMs; // F8 to the last pixel of a step that printed
+    std::vector<double> otherStepMs;    // F8 to the last pixel of a step that printed nothing
+    double finishMs = 0;                // «До конца» to the last pixel of the whole block
 };
 
 struct PressTimes {
@@ -203,6 +225,78 @@ public:
             figures.pingMs.push_back(Milliseconds(Clock::now() - sent).count());
         }
         measurePresses(subject, run, figures);
+        stop(run);
+        return figures;
+    }
+
+    // A fresh process's first press, from the click to the new red line.
+    double measureFirstPress(const Subject& subject)
+    {
+        Run run = start(subject);
+        idle(run);
+        int textFloor = 0;
+        const double ms = press(run, textFloor, backgroundOf(run), false).textMs;
+        stop(run);
+        return ms;
+    }
+
+    // A stepped run in a fresh process, then a press below it: the window shows both blocks.
+    SteppingFigures measureStepping(const Subject& subject)
+    {
+        Run run = start(subject);
+        SteppingFigures figures;
+        figures.startUpMs = Milliseconds(run.painted - run.forked).count();
+        idle(run);
+        figures.residentMiB = toMiB(run.child->residentKiB());
+        const std::uint32_t background = backgroundOf(run);
+
+        // The first F8 makes the stepping window: timed to its last pixel painted.
+        m_watch.discardPending();
+        Clock::time_point sent = m_control.key(XK_F8);
+        trace("first F8", sent);
+        const Window stepping =
+            awaitReport(sent + 30s, "no stepping window after F8",
+                        [](const ScreenWatch::Report& report) {
+                            return report.kind == ScreenWatch::Report::Kind::Mapped;
+                        })
+                .window;
+        const Area steppingArea = m_control.windowArea(stepping);
+        figures.openMs = Milliseconds(lastDrawn({steppingArea}, sent).at - sent).count();
+
+        for (int step = 2; step <= m_options.steps; ++step) {
+            pause(120ms);
+            m_watch.discardPending();
+            sent = m_control.key(XK_F8);
+            trace("F8", sent);
+            const Drawing drawn = lastDrawn({steppingArea, run.client}, sent);
+            (drawn.touched[1] ? figures.printingStepMs : figures.otherStepMs)
+                .push_back(Milliseconds(drawn.at - sent).count());
+        }
+
+        pause(120ms);
+        m_watch.discardPending();
+        if (m_options.finishAt) {
+            sent = m_control.click(steppingArea.x + m_options.finishAt->first,
+                                   steppingArea.y + m_options.finishAt->second);
+        } else {
+            sent = m_control.key(XK_F5);
+        }
+        trace("finish", sent);
+        figures.finishMs = Milliseconds(lastDrawn({run.client}, sent).at - sent).count();
+        // Six lines of bold 14 pt, five line heights and the last line's letters: a whole
+        // block, not a part of one.
+        int textFloor = lowestInk(run, 0, background) + 1;
+        if (textFloor < 4 * lineRoom) {
+            fail(subject.name + ": «До конца» left no whole block (" + std::to_string(textFloor) +
+                 " rows printed)");
+        }
+        pause(m_options.idle);
+        figures.residentSteppingMiB = toMiB(run.child->residentKiB());
+
+        // A press after it, warm as a later press is; the pointer back on the button.
+        m_control.movePointer(run.pressX, run.pressY);
+        pause(m_options.gap);
+        figures.laterPressMs = press(run, textFloor, background, false).textMs;
         stop(run);
         return figures;
     }
@@ -299,6 +393,47 @@ private:
 
     static double toMiB(long kib) { return static_cast<double>(kib) / 1024.0; }
 
+    // Takes what comes for `duration`, for the program to settle.
+    void pause(Clock::duration duration)
+    {
+        const Clock::time_point end = Clock::now() + duration;
+        while (take(end)) {
+        }
+    }
+
+    struct Drawing {
+        Clock::time_point at;
+        std::vector<bool> touched; // which of the areas it drew into
+    };
+    // The last drawing into any of `areas` of the burst that began after `sent`: the first such
+    // drawing, within 10 s, and those that follow it until nothing more is drawn for 40 ms.
+    Drawing lastDrawn(const std::vector<Area>& areas, Clock::time_point sent)
+    {
+        Drawing drawing{sent, std::vector<bool>(areas.size(), false)};
+        const auto into = [&](const ScreenWatch::Report& report) {
+            bool any = false;
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                if (report.kind == ScreenWatch::Report::Kind::Drawn &&
+                    !report.area.intersected(areas[i]).empty()) {
+                    drawing.touched[i] = true;
+                    any = true;
+                }
+            }
+            if (any) {
+                drawing.at = std::max(drawing.at, report.at);
+            }
+            return any;
+        };
+        awaitReport(sent + 10s, "nothing drawn after the key or click", into);
+        for (;;) {
+            std::optional<ScreenWatch::Report> report = take(Clock::now() + 40ms);
+            if (!report) {
+                return drawing;
+            }
+            into(*report);
+        }
+    }
+
     std::optional<ScreenWatch::Report> take(Clock::time_point deadline)
     {
         std::optional<ScreenWatch::Report> report = m_watch.next(deadline);
@@ -394,7 +529,12 @@ private:
         m_watch.discardPending();
         run.forked = Clock::now();
         trace(("start " + subject.name).c_str(), run.forked);
-        run.child = std::make_unique<ChildProgram>(subject.path, m_options.keepOutput);
+        // A Windows program is started by wine.
+        run.child = m_options.wine ? std::make_unique<ChildProgram>(
+                                         "wine", m_options.keepOutput,
+                                         std::vector<std::string>{subject.path})
+                                   : std::make_unique<ChildProgram>(subject.path,
+                                                                    m_options.keepOutput);
         const Clock::time_point deadline = run.forked + 30s;
         run.window = awaitReport(deadline, "no window from " + subject.path,
                                  [](const ScreenWatch::Report& report) {
@@ -782,11 +922,88 @@ void runTiming(Bench& bench, const Options& options)
     printGoals(summaries[0], summaries[1], summaries[2]);
 }
 
+void printSpread(const char* what, const std::vector<double>& values, const char* unit)
+{
+    // Padded by the letters, not the bytes: «До конца» takes two bytes a letter.
+    const std::string label = what;
+    const auto letters = std::count_if(label.begin(), label.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+    });
+    std::printf("%s%*s", what, static_cast<int>(std::max<std::ptrdiff_t>(0, 52 - letters)), "");
+    printFigure(median(values), unit, 12);
+    if (values.empty()) {
+        std::printf("\n");
+        return;
+    }
+    std::printf("   %8.2f-%-8.2f %8.2f %8.2f   (%zu)\n", quantile(values, 0.25),
+                quantile(values, 0.75), quantile(values, 0.9), quantile(values, 1.0),
+                values.size());
+}
+
+void runStepping(Bench& bench, const Options& options)
+{
+    const Subject subject{options.wine ? "ours under Wine" : "ours", options.stepping, true, true,
+                          false};
+    bench.warmUp(subject);
+    std::vector<double> startUp;
+    std::vector<double> firstPress;
+    std::vector<double> laterPress;
+    std::vector<double> open;
+    std::vector<double> printing;
+    std::vector<double> other;
+    std::vector<double> finish;
+    std::vector<double> resident;
+    std::vector<double> residentStepping;
+    for (int start = 0; start < options.starts; ++start) {
+        firstPress.push_back(bench.measureFirstPress(subject));
+        const SteppingFigures figures = bench.measureStepping(subject);
+        startUp.push_back(figures.startUpMs);
+        laterPress.push_back(figures.laterPressMs);
+        open.push_back(figures.openMs);
+        printing.insert(printing.end(), figures.printingStepMs.begin(),
+                        figures.printingStepMs.end());
+        other.insert(other.end(), figures.otherStepMs.begin(), figures.otherStepMs.end());
+        finish.push_back(figures.finishMs);
+        resident.push_back(figures.residentMiB);
+        residentStepping.push_back(figures.residentSteppingMiB);
+        std::fprintf(stderr,
+                     "start %d: press %.2f ms, first F8 %.2f ms, steps %.2f / %.2f ms, «До конца»"
+                     " %.2f ms, %.1f -> %.1f MiB\n",
+                     start + 1, figures.laterPressMs, figures.openMs,
+                     median(figures.printingStepMs), median(figures.otherStepMs),
+                     figures.finishMs, figures.residentMiB, figures.residentSteppingMiB);
+    }
+    std::printf("\nA stepped run of %s, %d starts, %d steps each (the first opens the window),"
+                " then «До конца»\n",
+                subject.name.c_str(), options.starts, options.steps);
+    std::printf("%-52s%12s   %17s %8s %8s\n", "", "median", "25th-75th", "90th", "max");
+    printSpread("start-up to the button painted", startUp, "ms");
+    printSpread("a press, fresh process: click to the red line", firstPress, "ms");
+    printSpread("a press after the stepped run: the same", laterPress, "ms");
+    printSpread("the first F8: to the stepping window painted", open, "ms");
+    printSpread("F8 to the last pixel of a step that prints", printing, "ms");
+    printSpread("F8 to the last pixel of a step that prints none", other, "ms");
+    printSpread("«До конца» to the last pixel of the whole block", finish, "ms");
+    printSpread("resident memory, idle at start", resident, "MiB");
+    printSpread("resident memory, the stepping window open", residentStepping, "MiB");
+    std::vector<double> steps = printing;
+    steps.insert(steps.end(), other.begin(), other.end());
+    const auto inAFrame = std::count_if(steps.begin(), steps.end(),
+                                        [](double ms) { return ms <= 1000.0 / 60.0; });
+    std::printf("\nSteps within one frame (16.7 ms) from F8 to their last pixel: %td of %zu"
+                " (%.0f %%).\nA step's last pixel is the last drawing of the burst it causes,"
+                " in either window (none for 40 ms after it).\n",
+                inAFrame, steps.size(),
+                steps.empty() ? 0.0 : 100.0 * static_cast<double>(inAFrame) /
+                                          static_cast<double>(steps.size()));
+}
+
 const char* usage =
     "usage: press-latency --ours PATH --bare PATH --floor PATH [--gui PATH] [--starts N]\n"
     "                     [--presses N] [--idle-ms N] [--gap-ms N] [--hold-ms N]\n"
     "                     [--memory-presses N] [--resize WxH] [--no-timing] [--keep-output]\n"
-    "                     [--trace] [--also NAME=PATH]...\n";
+    "                     [--trace] [--also NAME=PATH]...\n"
+    "       press-latency --stepping PATH [--wine] [--steps N] [--finish-at X,Y] [--starts N]\n";
 
 Options parse(int argc, char** argv)
 {
@@ -831,6 +1048,19 @@ Options parse(int argc, char** argv)
             options.keepOutput = true;
         } else if (option == "--trace") {
             options.trace = true;
+        } else if (option == "--stepping") {
+            options.stepping = value();
+        } else if (option == "--wine") {
+            options.wine = true;
+        } else if (option == "--steps") {
+            options.steps = std::stoi(value());
+        } else if (option == "--finish-at") {
+            const std::string at = value();
+            std::pair<int, int> place;
+            if (std::sscanf(at.c_str(), "%d,%d", &place.first, &place.second) != 2) {
+                fail("--finish-at takes X,Y");
+            }
+            options.finishAt = place;
         } else if (option == "--also") {
             const std::string named = value();
             const std::size_t equals = named.find('=');
@@ -841,6 +1071,12 @@ Options parse(int argc, char** argv)
         } else {
             fail("unknown option " + option + "\n" + usage);
         }
+    }
+    if (!options.stepping.empty()) {
+        if (options.steps < 2) {
+            fail("--steps takes a count of at least 2");
+        }
+        return options;
     }
     if (options.ours.empty() ||
         (options.timing && (options.bare.empty() || options.floor.empty()))) {
@@ -865,6 +1101,10 @@ int main(int argc, char** argv)
         ScreenWatch watch(nullptr);
         ScreenControl control(nullptr);
         Bench bench(watch, control, options);
+        if (!options.stepping.empty()) {
+            runStepping(bench, options);
+            return 0;
+        }
         const Subject ours{"ours", options.ours, true, true, true};
         if (options.timing) {
             runTiming(bench, options);
