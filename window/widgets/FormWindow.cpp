@@ -195,19 +195,19 @@ void FormWindow::press(const form::ClickHandler& handler, bool stepped)
     }
 }
 
-void FormWindow::step()
+void FormWindow::step(AskedIn where)
 {
     if (!m_stepping) {
         return;
     }
     m_stepping->stopShowing();
-    takeStep(m_stepping->step());
+    takeStep(m_stepping->step(), where);
 }
 
-void FormWindow::finishStepping()
+void FormWindow::finishStepping(AskedIn where)
 {
     if (m_stepping && m_stepping->running()) {
-        takeStep(m_stepping->finish());
+        takeStep(m_stepping->finish(), where);
     }
 }
 
@@ -221,15 +221,15 @@ void FormWindow::showStepping(bool on)
         showSteppingView();
         return;
     }
-    takeStep(m_stepping->startShowing());
+    takeStep(m_stepping->startShowing(), AskedIn::SteppingWindow);
 }
 
-void FormWindow::takeStep(const form::StepOutcome& outcome)
+void FormWindow::takeStep(const form::StepOutcome& outcome, AskedIn where)
 {
     showNewText();
     showSteppingView();
     if (!outcome.speech.empty()) {
-        activeAnnouncement().say(toQString(outcome.speech));
+        announcementIn(where).say(toQString(outcome.speech));
     }
     if (outcome.error) {
         report(*outcome.error);
@@ -241,7 +241,7 @@ void FormWindow::takeStep(const form::StepOutcome& outcome)
             m_showingTimer->setSingleShot(true);
             connect(m_showingTimer, &QTimer::timeout, this, [this] {
                 if (m_stepping->showing()) {
-                    takeStep(m_stepping->showNext());
+                    takeStep(m_stepping->showNext(), AskedIn::SteppingWindow);
                 }
             });
         }
@@ -258,13 +258,17 @@ void FormWindow::showSteppingView()
             return;
         }
         m_steppingWindow = new SteppingWindow(*this);
-        connect(m_steppingWindow, &SteppingWindow::stepAsked, this, &FormWindow::step);
-        connect(m_steppingWindow, &SteppingWindow::finishAsked, this, &FormWindow::finishStepping);
+        connect(m_steppingWindow, &SteppingWindow::stepAsked, this,
+                [this] { step(AskedIn::SteppingWindow); });
+        connect(m_steppingWindow, &SteppingWindow::finishAsked, this,
+                [this] { finishStepping(AskedIn::SteppingWindow); });
         connect(m_steppingWindow, &SteppingWindow::showingAsked, this, &FormWindow::showStepping);
-        connect(m_steppingWindow, &SteppingWindow::closed, this, &FormWindow::finishStepping);
-        const auto pace = [this](std::u16string said) {
+        // Closed, the stepping window has no one listening in it any more.
+        connect(m_steppingWindow, &SteppingWindow::closed, this,
+                [this] { finishStepping(AskedIn::FormWindow); });
+        const auto pace = [this](const std::u16string& said) {
             showSteppingView();
-            activeAnnouncement().say(toQString(said));
+            announcementIn(AskedIn::SteppingWindow).say(toQString(said));
         };
         connect(m_steppingWindow, &SteppingWindow::slowerAsked, this,
                 [this, pace] { pace(m_stepping->slower()); });
@@ -280,10 +284,16 @@ void FormWindow::showSteppingView()
     }
 }
 
-PressAnnouncement& FormWindow::activeAnnouncement()
+PressAnnouncement& FormWindow::announcementIn(AskedIn where)
 {
-    if (m_steppingWindow != nullptr && m_steppingWindow->isActiveWindow()) {
-        return m_steppingWindow->announcement();
+    switch (where) {
+    case AskedIn::FormWindow:
+        break;
+    case AskedIn::SteppingWindow:
+        if (m_steppingWindow != nullptr) {
+            return m_steppingWindow->announcement();
+        }
+        break;
     }
     return m_pressAnnouncement;
 }
@@ -335,10 +345,10 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     if (const std::optional<SteppingKey> key = steppingKeyOf(*event); key && m_stepping) {
         switch (*key) {
         case SteppingKey::Step:
-            step();
+            step(AskedIn::FormWindow);
             break;
         case SteppingKey::Finish:
-            finishStepping();
+            finishStepping(AskedIn::FormWindow);
             break;
         }
         event->accept();

@@ -100,12 +100,15 @@ private:
     void turnWheel(QWheelEvent& event);
     void takeZoom(const form::ZoomOutcome& outcome);
     void press(const form::ClickHandler& handler, bool stepped);
-    void step();
-    void finishStepping();
+    // Stepping is asked for in this window or in the stepping window, and what it says is said
+    // in the window it was asked in: where the screen reader has its focus.
+    enum class AskedIn { FormWindow, SteppingWindow };
+    void step(AskedIn where);
+    void finishStepping(AskedIn where);
     void showStepping(bool on);
-    void takeStep(const form::StepOutcome& outcome);
+    void takeStep(const form::StepOutcome& outcome, AskedIn where);
     void showSteppingView();
-    [[nodiscard]] PressAnnouncement& activeAnnouncement();
+    [[nodiscard]] PressAnnouncement& announcementIn(AskedIn where);
     void showNewText();
     void report(const form::RunTimeErrorReport& error);
     void askForIdleTime();
