@@ -186,7 +186,6 @@ private slots:
         QCOMPARE(cells->item(0, 0)->text(), QStringLiteral("10"));
         QCOMPARE(cells->item(0, 3)->text(), QStringLiteral("▶ -6"));
         QVERIFY(cells->item(0, 3)->font().bold());
-        QCOMPARE(cells->currentColumn(), 3);
 
         auto* variables = partOf<QTableWidget>(stepping, "variables");
         QStringList seen;
@@ -198,8 +197,14 @@ private slots:
                                     "ProductOdd=7", "Цвет=синий"}));
 
         auto* algorithm = partOf<QListWidget>(stepping, "algorithm");
-        QVERIFY(algorithm->currentItem()->text().startsWith(QStringLiteral("▶ ")));
-        QVERIFY(algorithm->currentItem()->text().contains(QStringLiteral("если v чётное")));
+        QStringList marked;
+        for (int row = 0; row < algorithm->count(); ++row) {
+            if (algorithm->item(row)->text().startsWith(QStringLiteral("▶ "))) {
+                marked << algorithm->item(row)->text();
+            }
+        }
+        QCOMPARE(marked.size(), 1);
+        QVERIFY(marked.front().contains(QStringLiteral("если v чётное")));
         QCOMPARE(algorithm->count(), static_cast<int>(form::steps::algorithmLines().size()));
 
         // Its own buttons step too.

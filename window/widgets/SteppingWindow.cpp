@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -78,6 +79,16 @@ void fitToLines(QListWidget& list)
     list.setMinimumHeight(height);
 }
 
+// The current element and line are marked as a selection looks, but not selected: a change of
+// selection or of the current item is news a screen reader speaks, and a step says its one
+// sentence only.
+template <typename Item>
+void markItem(Item& item, bool marked, const QPalette& palette)
+{
+    item.setBackground(marked ? palette.brush(QPalette::Highlight) : QBrush());
+    item.setForeground(marked ? palette.brush(QPalette::HighlightedText) : QBrush());
+}
+
 void setCell(QTableWidget& table, int row, int column, const QString& text, bool marked)
 {
     QTableWidgetItem* item = table.item(row, column);
@@ -90,6 +101,7 @@ void setCell(QTableWidget& table, int row, int column, const QString& text, bool
     QFont font = table.font();
     font.setBold(marked);
     item->setFont(font);
+    markItem(*item, marked, table.palette());
 }
 
 } // namespace
@@ -118,7 +130,8 @@ SteppingWindow::SteppingWindow(QWidget& owner)
     m_sentence->setObjectName(QStringLiteral("stepSentence"));
     m_sentence->setWordWrap(true);
     m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_sentence->setAccessibleName(QStringLiteral("Шаг"));
+    // Its name is the sentence itself, as a label's is; what it is is said by its description.
+    m_sentence->setAccessibleDescription(QStringLiteral("Шаг"));
     QFont sentenceFont = m_sentence->font();
     sentenceFont.setBold(true);
     m_sentence->setFont(sentenceFont);
@@ -200,11 +213,6 @@ void SteppingWindow::showView(const form::SteppingView& view, bool showing, cons
                      : QStringLiteral("—"),
                 current);
     }
-    if (view.currentElement) {
-        m_elements->setCurrentCell(0, static_cast<int>(*view.currentElement));
-    } else {
-        m_elements->clearSelection();
-    }
 
     m_variables->setRowCount(static_cast<int>(view.variables.size()));
     for (int row = 0; row < static_cast<int>(view.variables.size()); ++row) {
@@ -223,11 +231,7 @@ void SteppingWindow::showView(const form::SteppingView& view, bool showing, cons
         QFont font = m_algorithm->font();
         font.setBold(marked);
         item->setFont(font);
-    }
-    if (view.algorithmLine) {
-        m_algorithm->setCurrentRow(static_cast<int>(*view.algorithmLine));
-    } else {
-        m_algorithm->clearSelection();
+        markItem(*item, marked, palette());
     }
 
     fitToLines(*m_algorithm);
