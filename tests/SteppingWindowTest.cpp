@@ -249,6 +249,9 @@ private slots:
         QTest::keyClick(screenWindow(stepping), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(stepping.zoom(), 125);
         QCOMPARE(stepping.font().pointSizeF(), normalPoints * 1.25);
+        // The parts that carry a font of their own, the marked ones, grow too.
+        QCOMPARE(partOf<QTableWidget>(stepping, "elements")->item(0, 0)->font().pointSizeF(),
+                 normalPoints * 1.25);
         QCOMPARE(window.zoom(), 100);
         QCOMPARE(window.geometry(), before);
         // F8 in the stepping window steps too, and its sentence is said there.
