@@ -21,7 +21,9 @@ const arrayPage = {
     started: false,
     stepping: null,
     stepTimer: null,
+    currentLine: -1,
     historyGrew: false,
+    scrollingLists: false,
     // The form's width, and how many CSS pixels a pixel of it takes: 1 where the view has room for
     // the whole window, less where it is narrower (a phone's), as the page's style sizes the box.
     formWidth: 0,
@@ -278,17 +280,7 @@ const arrayPage = {
         for (let line = 0; line < lines.length; ++line) {
             this.mark(lines[line], line === index, 'step');
         }
-        // Where the lines scroll in a box of their own (beside the window), the current one is
-        // kept in it; the page itself is never scrolled for it.
-        if (index >= 0 && list.scrollHeight > list.clientHeight) {
-            const box = list.getBoundingClientRect();
-            const line = lines[index].getBoundingClientRect();
-            if (line.top < box.top) {
-                list.scrollTop -= box.top - line.top;
-            } else if (line.bottom > box.bottom) {
-                list.scrollTop += line.bottom - box.bottom;
-            }
-        }
+        this.currentLine = index;
     },
     clearStepHistory: function () {
         this.stepping.history.replaceChildren();
@@ -299,11 +291,34 @@ const arrayPage = {
         this.stepping.history.appendChild(sentence);
         this.historyGrew = true;
     },
-    // The last of each showing: the list of steps then shows its newest, once.
+    // The last of each showing.
     showSteppingControls: function (running, showing, pace) {
+        const self = this;
         document.getElementById('step-show').setAttribute('aria-pressed', String(Boolean(showing)));
         document.getElementById('step-finish').setAttribute('aria-disabled', String(!running));
         this.setText(document.getElementById('step-pace'), pace);
+        if (!this.scrollingLists) {
+            this.scrollingLists = true;
+            requestAnimationFrame(function () {
+                self.scrollingLists = false;
+                self.scrollLists();
+            });
+        }
+    },
+    // Where the exercise's lines scroll in a box of their own (beside the window), the current
+    // one is kept in it, and the list of steps shows its newest; the page itself is never
+    // scrolled for them. Once a frame, as it is laid out anyway, however many steps came in it.
+    scrollLists: function () {
+        const list = this.stepping.algorithm;
+        if (this.currentLine >= 0 && list.scrollHeight > list.clientHeight) {
+            const box = list.getBoundingClientRect();
+            const line = list.children[this.currentLine].getBoundingClientRect();
+            if (line.top < box.top) {
+                list.scrollTop -= box.top - line.top;
+            } else if (line.bottom > box.bottom) {
+                list.scrollTop += line.bottom - box.bottom;
+            }
+        }
         if (this.historyGrew) {
             this.historyGrew = false;
             this.stepping.history.scrollTop = this.stepping.history.scrollHeight;

@@ -512,11 +512,23 @@ function regionPlace() {
     };
     const inView = (area) => area.top >= 0 && area.bottom <= innerHeight && area.left >= 0 &&
                              area.right <= document.documentElement.clientWidth;
+    // Within the box it scrolls in, if it scrolls in one.
+    const shownIn = (element, list) => {
+        const area = rect(element);
+        const box = rect(list);
+        return list.scrollHeight <= list.clientHeight ||
+               (area.top >= box.top - 0.5 && area.bottom <= box.bottom + 0.5);
+    };
+    const algorithm = document.getElementById('step-algorithm');
+    const history = document.getElementById('step-history');
     return {
         box, region: rect(document.getElementById('stepping')),
         sentence: rect(document.getElementById('step-sentence')),
         sentenceInView: inView(rect(document.getElementById('step-sentence'))),
         nextInView: inView(rect(document.getElementById('step-next'))),
+        listsScroll: [algorithm, history].map((list) => list.scrollHeight > list.clientHeight),
+        listsShow: [shownIn(algorithm.querySelector('[aria-current]'), algorithm),
+                    shownIn(history.lastElementChild, history)],
         formInView: box.top >= 0 && formBottom <= innerHeight,
         formUncovered: [at(box.left + 2, box.top + 2), at(box.right - 2, formBottom - 2),
                         at(box.left + 2, formBottom - 2),
@@ -561,16 +573,23 @@ async function layout(engine, site, shots) {
             }
             await waitForCount(page, countText(1));
             assert.deepEqual(await boxPlace(page), box, where + 'the window\'s box where it was');
-            for (let done = 2; done <= 39; ++done) {
+            for (let done = 2; done <= 89; ++done) {
                 await step(page, done);
             }
+            // The lists are scrolled as the frame is laid out.
+            await page.evaluate(() => new Promise((resolve) =>
+                requestAnimationFrame(() => requestAnimationFrame(resolve))));
             const seen = await page.evaluate(regionPlace);
             assert.equal(seen.focused, 'step-next', where + '«Шаг» took the focus of «По шагам»');
             assert.equal(seen.startShown, false, where + '«По шагам» gone into the region');
             assert.equal(seen.sideways, false, where + 'no sideways scrolling');
             assert.equal(seen.sentenceInView && seen.nextInView, true,
                          where + 'the sentence and «Шаг» in view: ' + JSON.stringify(seen));
+            assert.deepEqual(seen.listsShow, [true, true],
+                             where + 'the current line and the newest step shown in their boxes');
             if (view.place === 'beside') {
+                assert.deepEqual(seen.listsScroll, [true, true],
+                                 where + 'the lists scroll in boxes of their own');
                 assert.ok(seen.region.left >= seen.box.right + 8 && seen.region.top === seen.box.top &&
                           seen.region.bottom <= seen.viewHeight,
                           where + 'beside the box, in view: ' + JSON.stringify(seen));
