@@ -1,7 +1,7 @@
 // Stepping through a press in the page, end to end in a headless browser:
 //   node stepping-test.js CASE chromium|firefox SITE [RATIO | SHOTS-FOLDER]
 // SITE is the test build whose runs draw fixed numbers (SteppedHandlers.cpp), except for `site`,
-// which takes the program's own site.
+// which takes the program's own site, and the faulty test build's (FaultyHandlers.cpp).
 //   steps        a whole run stepped by F8 and «Шаг» prints what a press prints, pixel for pixel;
 //                the region opens at the first step, with the window's box where it was, and
 //                after each step shows the run's own sentence, variables, array and line of the
@@ -15,7 +15,8 @@
 //                under way in view with the form's own area (or scrolled to, on a short view);
 //                axe-core on each, the accessibility tree, and screenshots in SHOTS-FOLDER
 //   site         the program's own site and one-file page: F8 steps there too, and Shift+F8
-//                prints the block whose elements the region showed
+//                prints the block whose elements the region showed; a build whose procedure
+//                cannot be watched offers no stepping
 // In every case, an error in the page, one on its console or a violation of its
 // Content-Security-Policy fails the test.
 'use strict';
@@ -649,7 +650,21 @@ async function checkAccessible(engine, page) {
     }
 }
 
-async function programSite(engine, site) {
+async function programSite(engine, site, faultySite) {
+    // A build whose procedure cannot be watched offers no stepping: no «По шагам», and F8 does
+    // nothing.
+    await inBrowser(engine, faultySite, async (browser, server) => {
+        const {page, problems} = await openPage(browser, server.url);
+        await pressKey(page, 'F8');
+        await page.evaluate(() => new Promise((resolve) =>
+            requestAnimationFrame(() => setTimeout(resolve, 0))));
+        assert.deepEqual(await page.evaluate(() => ({
+            start: document.getElementById('step-start').checkVisibility(),
+            region: document.getElementById('stepping') !== null,
+            said: window.saidTexts})), {start: false, region: false, said: []},
+                         'no stepping where the procedure cannot be watched');
+        assert.deepEqual(problems, []);
+    });
     await inBrowser(engine, site, async (browser, server) => {
         const {page, problems} = await openPage(browser, server.url);
         for (let done = 1; done <= 18; ++done) {
@@ -689,11 +704,11 @@ async function main() {
         showing: () => showing(engine, path.resolve(site)),
         fault: () => fault(engine, path.resolve(site)),
         layout: () => layout(engine, path.resolve(site), path.resolve(extra || 'stepping-shots')),
-        site: () => programSite(engine, path.resolve(site)),
+        site: () => programSite(engine, path.resolve(site), path.resolve(extra)),
     };
     if (!cases[which] || !site) {
         throw new Error('usage: stepping-test.js ' + Object.keys(cases).join('|') +
-                        ' chromium|firefox SITE [RATIO|SHOTS]');
+                        ' chromium|firefox SITE [RATIO|SHOTS|FAULTY-SITE]');
     }
     await cases[which]();
     console.log('stepping ' + which + ' in ' + engine + ': passed');
