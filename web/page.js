@@ -402,7 +402,8 @@ var Module = {
     },
 };
 
-// F1 opens the handbook as the «Справка» link does, where the browser lets the page have the key.
+// F1 opens the handbook as the «Справка» link does, where the browser lets the page have the key:
+// from the stepping region, its own link, to the page on stepping.
 // F8 steps, and Shift+F8 runs the rest, as «Шаг» and «До конца» do: F5, the desktop's key for
 // the rest, reloads a page.
 document.addEventListener('keydown', function (event) {
@@ -411,7 +412,8 @@ document.addEventListener('keydown', function (event) {
     }
     if (event.key === 'F1') {
         event.preventDefault();
-        document.getElementById('help').click();
+        const inRegion = document.activeElement.closest('#stepping') !== null;
+        document.getElementById(inRegion ? 'step-help' : 'help').click();
     } else if (event.key === 'F8' && arrayPage.started) {
         event.preventDefault();
         if (event.shiftKey) {

@@ -13,10 +13,12 @@
 //   fault        a step that meets a run-time error reports it as a press does, and stops all
 //   layout       the region beside the box on a wide view, and on phones below it with the step
 //                under way in view with the form's own area (or scrolled to, on a short view);
-//                axe-core on each, the accessibility tree, and screenshots in SHOTS-FOLDER
+//                axe-core on each, the accessibility tree, F1 from the region to the handbook's
+//                page on stepping, and screenshots in SHOTS-FOLDER
 //   site         the program's own site and one-file page: F8 steps there too, and Shift+F8
-//                prints the block whose elements the region showed; a build whose procedure
-//                cannot be watched offers no stepping
+//                prints the block whose elements the region showed, and F1 from the region
+//                shows the one-file page's short handbook; a build whose procedure cannot be
+//                watched offers no stepping
 // In every case, an error in the page, one on its console or a violation of its
 // Content-Security-Policy fails the test.
 'use strict';
@@ -608,11 +610,25 @@ async function layout(engine, site, shots) {
             await page.screenshot({path: path.join(shots, engine + '-' + view.name + '.png')});
             if (view.name === 'wide') {
                 await checkAccessible(engine, page);
+                await helpFromTheRegion(browser, page, server.url + 'handbook/steps.html');
             }
             assert.deepEqual(problems, []);
             await page.close();
         }
     });
+}
+
+// F1 with the focus in the region opens the handbook's page on stepping, as its link does, in a
+// tab of its own; the page keeps its focus.
+async function helpFromTheRegion(browser, page, wanted) {
+    assert.equal(await page.$eval('#step-help', (link) => link.href), wanted, 'the region\'s link');
+    const opened = browser.waitForTarget((target) => target.url() === wanted, {timeout: 20000});
+    await page.keyboard.press('F1');
+    const handbook = await (await opened).page();
+    await handbook.waitForFunction(() => document.readyState === 'complete');
+    assert.equal(await handbook.$eval('h1', (heading) => heading.textContent), 'По шагам');
+    await handbook.close();
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'step-next');
 }
 
 // What a screen reader gets of the region.
@@ -692,6 +708,11 @@ async function programSite(engine, site, faultySite) {
         await waitForCount(single.page, countText(stepsInARun));
         assert.match(await single.page.evaluate(() => window.saidTexts.at(-1)),
                      /^Выполнено до конца\. Элементы массива: /, 'the one-file page steps too');
+        await single.page.focus('#step-next');
+        await single.page.keyboard.press('F1');
+        await single.page.waitForFunction(() => location.hash === '#short-handbook');
+        assert.match(await single.page.$eval('#short-handbook', (section) => section.textContent),
+                     /«По шагам»/, 'the one-file page\'s short handbook on stepping');
         assert.deepEqual(single.problems, []);
     });
 }
