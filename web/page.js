@@ -178,7 +178,7 @@ const arrayPage = {
 
     // The stepping region, «Ход выполнения»: made from its template at the first step, then shown
     // as the C++ side tells, part by part. Each text is written only when it changes, so that
-    // nothing is laid out, or said, for what stays.
+    // nothing is laid out again for what stays.
     offerStepping: function () {
         const start = document.getElementById('step-start');
         start.addEventListener('click', function () {
@@ -213,7 +213,8 @@ const arrayPage = {
         if (hadFocus) {
             this.stepping.next.focus();
         }
-        // Beside the window's box it is in view already; below it, it comes into view.
+        // Beside the window's box, or kept at the bottom of the view, it is in view already;
+        // below the box of a view too short for that, it comes into view.
         this.stepping.next.scrollIntoView({block: 'nearest'});
     },
     setText: function (element, text) {
@@ -275,8 +276,7 @@ const arrayPage = {
         this.setText(this.stepping.elements.tBodies[0].rows[0].cells[index], text);
     },
     showAlgorithmLine: function (index) {
-        const list = this.stepping.algorithm;
-        const lines = list.children;
+        const lines = this.stepping.algorithm.children;
         for (let line = 0; line < lines.length; ++line) {
             this.mark(lines[line], line === index, 'step');
         }
