@@ -372,9 +372,14 @@ void FormWindow::dispatch(MSG& message)
         PostMessageW(m_window, WM_CLOSE, 0, 0);
         return;
     }
-    // F1 is the window's too, before Windows makes a WM_HELP of it.
+    // F1 is the window's too, before Windows makes a WM_HELP of it: the stepping window's opens
+    // the page on stepping.
     if (m_window != nullptr && message.message == WM_KEYDOWN && message.wParam == VK_F1) {
-        openHandbook(form::handbook::Topic::Exercise, m_window);
+        if (m_steppingWindow && m_steppingWindow->owns(message.hwnd)) {
+            openHandbook(form::handbook::Topic::Stepping, m_steppingWindow->handle());
+        } else {
+            openHandbook(form::handbook::Topic::Exercise, m_window);
+        }
         return;
     }
     // Stepping is either window's, whichever control has the focus.

@@ -16,8 +16,8 @@
 // objects for list boxes and list views read them (LB_GETTEXT; LVM_GETITEMTEXT through the
 // program's memory), since Wine's oleacc has no objects of its own for their items. Each must
 // say what the form window printed and the step's sentence. «До конца» is then pressed as a
-// reader presses a button, and the rest of the run must be said and printed, and the variables
-// show its results; the stepping window is closed, and then the form window.
+// reader presses a button, and the whole block must be said and printed, and the variables show
+// its results; the stepping window is closed, and then the form window.
 //
 //   msaa-client step             the same, for a stepped run
 
@@ -515,14 +515,10 @@ int stepRun(HWND window, HWND button, DWORD process)
     check(block.size() == 6, "the form window shows " + std::to_string(block.size()) +
                                  " lines after «До конца»");
     if (block.size() == 6) {
-        // Said as a press is, less the element already said at its own step.
-        std::wstring rest = expectedWords(block, 0);
-        const std::wstring listed = L"Элементы массива: " + element + L", ";
-        if (rest.rfind(listed, 0) == 0) {
-            rest = L"Элементы массива: " + rest.substr(listed.size());
-        }
-        check(finished == L"Выполнено до конца. " + rest,
-              "«До конца» was said, not «Выполнено до конца. " + utf8(rest) + "»");
+        // The whole block, as a press says it.
+        const std::wstring blockWords = expectedWords(block, 0);
+        check(finished == L"Выполнено до конца. " + blockWords,
+              "«До конца» was said, not «Выполнено до конца. " + utf8(blockWords) + "»");
         const auto results = listViewRows(controlNamed(controls, L"Переменные", WC_LISTVIEWW), 2);
         check(results.size() == 7 && results[2][1] == resultOf(block[2]) &&
                   results[3][1] == resultOf(block[3]) && results[4][1] == resultOf(block[4]) &&

@@ -2140,7 +2140,8 @@ TEST_F(SteppingTest, eachStepIsSaidOnceFromTheWindowInFront)
     key(VK_F5);
     ASSERT_EQ(LiveRegionChanges::heard.size(), 6U);
     const std::wstring finished = LiveRegionChanges::heard.back().name;
-    EXPECT_EQ(finished.rfind(L"Выполнено до конца. ", 0), 0U) << win32::utf8FromWide(finished);
+    EXPECT_EQ(finished.rfind(L"Выполнено до конца. Элементы массива: 12, 3, 14", 0), 0U)
+        << "the whole block: " << win32::utf8FromWide(finished);
     EXPECT_NE(finished.find(L"Сумма всех элементов = "), std::wstring::npos);
     EXPECT_EQ(NotificationRecorder::raised.back().processing,
               win32::PressAnnouncer::notificationProcessingAll)
