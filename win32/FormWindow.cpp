@@ -122,7 +122,8 @@ FormWindow::OleApartment::~OleApartment()
 FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& description,
                        const form::ClickHandlers& handlers, WindowZoom zoom,
                        std::optional<PressAnnouncer::UiAutomation> uiAutomation)
-    : m_description(description.window)
+    : m_instance(instance)
+    , m_description(description.window)
     , m_fonts(dpi::ofSystem())
     , m_printArea(m_fonts, defaults::points, form::look::textColor)
     , m_uiAutomation(uiAutomation)
@@ -702,8 +703,7 @@ void FormWindow::openStepping()
     }
     if (!m_steppingWindow) {
         m_steppingWindow = std::make_unique<SteppingWindow>(
-            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(m_window, GWLP_HINSTANCE)), m_window,
-            m_zoom, [this](SteppingCommand command) { step(command); },
+            m_instance, m_window, m_zoom, [this](SteppingCommand command) { step(command); },
             m_uiAutomation ? &*m_uiAutomation : nullptr);
     }
     if (!m_steppingWindow->visible()) {

@@ -176,6 +176,7 @@ private:
     [[nodiscard]] Button* buttonOf(HWND child);
 
     OleApartment m_apartment;
+    HINSTANCE m_instance;
     form::WindowDescription m_description;
     GdiFonts m_fonts;
     PrintArea m_printArea;
