@@ -758,6 +758,9 @@ void FormWindow::step(SteppingCommand command)
     }
     const RECT printed = m_printArea.takeNewTextArea();
     InvalidateRect(m_window, &printed, FALSE);
+    // What the step printed first, then the stepping window: a run finished at once adds a
+    // hundred lines to its history, which takes longer than the block takes to paint.
+    UpdateWindow(m_window);
     if (m_steppingWindow) {
         m_steppingWindow->update(*m_stepping);
     }
