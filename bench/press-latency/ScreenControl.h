@@ -3,6 +3,7 @@
 #include "ScreenWatch.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace presslatency {
 struct Picture {
     Area area;
     std::vector<std::uint32_t> pixels;
+    // When the server's answer had come: everything drawn before the server read the area is in
+    // it, and nothing drawn after that answer.
+    Clock::time_point read;
 
     [[nodiscard]] std::uint32_t at(int x, int y) const
     {
@@ -23,9 +27,13 @@ struct Picture {
     }
 };
 
-// What the benchmark does to the screen, on a connection of its own: clicks with XTest, reads
-// pixels back, resizes and pings windows. Every request is sent at once, so a time taken right
-// after a call is the time it left for the server. It does not watch: see ScreenWatch.
+// What the benchmark does to the screen, on a connection of its own: clicks and keys with XTest,
+// reads pixels back, resizes and pings windows. Every request is sent at once, so a time taken
+// right after a call is the time it left for the server. It does not watch: see ScreenWatch.
+//
+// Pixels come through shared memory where the server offers it: a picture of a whole window then
+// takes a fraction of a millisecond rather than milliseconds through the socket, so that it can
+// tell apart two paintings a millisecond apart.
 class ScreenControl {
 public:
     // Raises std::runtime_error when the display cannot be opened, lacks XTest or is not a
@@ -50,15 +58,26 @@ public:
     // Queues a click without sending it; send() sends all that is queued.
     void queueClick(int x, int y);
     void send();
+    // Presses the key and lets it go at once, one stroke to the window under the pointer.
+    // Returns when both left for the server.
+    Clock::time_point key(KeySym key);
 
     void resize(Window window, int width, int height);
     // Asks the window's owner to answer; ScreenWatch sees the answer with this serial.
     void ping(Window window, long serial);
 
 private:
+    // The pixels of `area` into the shared segment, as an image that does not own them; null
+    // when the server cannot share memory with us.
+    XImage* sharedImage(const Area& area);
+    void releaseShared();
+
     Display* m_display = nullptr;
     Atom m_protocols = 0;
     Atom m_ping = 0;
+    bool m_canShare = false;
+    XShmSegmentInfo m_shared{};
+    std::size_t m_sharedBytes = 0;
 };
 
 } // namespace presslatency
