@@ -4,11 +4,20 @@
 
 namespace presslatency {
 
-std::optional<Clock::time_point> Effect::lastDrawnInto(const Area& area, Clock::time_point by) const
+std::optional<Clock::time_point> Effect::lastDrawnInto(const Area& area) const
+{
+    return lastDrawnBefore(area, 0);
+}
+
+std::optional<Clock::time_point> Effect::lastDrawnBefore(const Area& area, long markSerial) const
 {
     std::optional<Clock::time_point> last;
     for (const ScreenWatch::Report& report : reports) {
-        if (report.kind == ScreenWatch::Report::Kind::Drawn && report.at <= by &&
+        if (markSerial != 0 && report.kind == ScreenWatch::Report::Kind::PingAnswered &&
+            report.serial == markSerial) {
+            break;
+        }
+        if (report.kind == ScreenWatch::Report::Kind::Drawn &&
             !report.area.intersected(area).empty()) {
             last = std::max(last.value_or(report.at), report.at);
         }
@@ -24,7 +33,8 @@ void Film::shoot(ScreenControl& control, const std::vector<ScreenWatch::Report>&
                    !report.area.intersected(m_area).empty();
         });
     if (touched) {
-        m_frames.push_back(control.picture(m_area));
+        Picture picture = control.picture(m_area);
+        m_frames.push_back({std::move(picture), control.mark()});
     }
 }
 

@@ -14,18 +14,22 @@ struct Effect {
     Clock::time_point sent;
     std::vector<ScreenWatch::Report> reports; // in the order they arrived
 
-    // The latest drawing into `area` that had arrived by `by`; none when nothing was drawn there.
-    [[nodiscard]] std::optional<Clock::time_point>
-    lastDrawnInto(const Area& area, Clock::time_point by = Clock::time_point::max()) const;
+    // The latest drawing into `area`; none when nothing was drawn there.
+    [[nodiscard]] std::optional<Clock::time_point> lastDrawnInto(const Area& area) const;
+    // The same among the drawings reported before the mark of `markSerial` (ScreenControl::mark),
+    // or among all of them if the mark never came.
+    [[nodiscard]] std::optional<Clock::time_point> lastDrawnBefore(const Area& area,
+                                                                   long markSerial) const;
 };
 
 // Pictures of one screen area, one after each batch of drawing into it while an effect settles,
 // so that when the area first showed something can be judged once the effect is over: by then
 // what it ends up showing is known, and nothing is judged while the program still draws.
 //
-// A picture is read after the drawing that prompted it, so it may hold later drawing too: the
-// time a picture gives is the latest drawing into the area that had arrived when the server's
-// answer came, never one before what it shows.
+// A picture is read after the drawing that prompted it, so it may hold later drawing too, even
+// drawing whose report has not been read yet when the picture comes: a mark sent after each
+// picture tells which drawings the server had done by then, and the time a picture gives is the
+// latest of those into the area, never one before what it shows.
 class Film {
 public:
     explicit Film(const Area& area)
@@ -42,17 +46,22 @@ public:
     [[nodiscard]] std::optional<Clock::time_point> firstShowing(const Effect& effect,
                                                                 Shows shows) const
     {
-        for (const Picture& frame : m_frames) {
-            if (shows(frame)) {
-                return effect.lastDrawnInto(m_area, frame.read);
+        for (const Frame& frame : m_frames) {
+            if (shows(frame.picture)) {
+                return effect.lastDrawnBefore(m_area, frame.markSerial);
             }
         }
         return std::nullopt;
     }
 
 private:
+    struct Frame {
+        Picture picture;
+        long markSerial = 0;
+    };
+
     Area m_area;
-    std::vector<Picture> m_frames;
+    std::vector<Frame> m_frames;
 };
 
 } // namespace presslatency

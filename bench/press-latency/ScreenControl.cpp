@@ -140,7 +140,7 @@ Area ScreenControl::windowArea(Window window)
 
 Picture ScreenControl::picture(const Area& area)
 {
-    Picture result{area, {}, {}};
+    Picture result{area, {}};
     XImage* image = sharedImage(area);
     const bool shared = image != nullptr;
     if (!shared) {
@@ -148,7 +148,6 @@ Picture ScreenControl::picture(const Area& area)
                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
                           AllPlanes, ZPixmap);
     }
-    result.read = Clock::now();
     if (image == nullptr) {
         throw std::runtime_error("cannot read the screen's pixels");
     }
@@ -240,6 +239,22 @@ void ScreenControl::ping(Window window, long serial)
     event.xclient.data.l[2] = static_cast<long>(window);
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XFlush(m_display);
+}
+
+long ScreenControl::mark()
+{
+    const long serial = --m_lastMark;
+    const Window root = DefaultRootWindow(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = m_protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(m_ping);
+    event.xclient.data.l[1] = serial;
+    XSendEvent(m_display, root, False, SubstructureNotifyMask, &event);
+    XFlush(m_display);
+    return serial;
 }
 
 } // namespace presslatency

@@ -16,9 +16,6 @@ namespace presslatency {
 struct Picture {
     Area area;
     std::vector<std::uint32_t> pixels;
-    // When the server's answer had come: everything drawn before the server read the area is in
-    // it, and nothing drawn after that answer.
-    Clock::time_point read;
 
     [[nodiscard]] std::uint32_t at(int x, int y) const
     {
@@ -65,6 +62,10 @@ public:
     void resize(Window window, int width, int height);
     // Asks the window's owner to answer; ScreenWatch sees the answer with this serial.
     void ping(Window window, long serial);
+    // Answers a ping itself, as no window was asked: ScreenWatch reports the answer, with the
+    // serial returned (below zero, never a ping's), after every drawing the server did before
+    // it. A mark in the order of the reports, where their times come too late to tell.
+    long mark();
 
 private:
     // The pixels of `area` into the shared segment, as an image that does not own them; null
@@ -75,6 +76,7 @@ private:
     Display* m_display = nullptr;
     Atom m_protocols = 0;
     Atom m_ping = 0;
+    long m_lastMark = 0;
     bool m_canShare = false;
     XShmSegmentInfo m_shared{};
     std::size_t m_sharedBytes = 0;

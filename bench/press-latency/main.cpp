@@ -212,6 +212,9 @@ struct SteppingFigures {
     double firstMappedMs = 0;
     double firstPaintedMs = 0;
     std::optional<double> firstForm1Ms;
+    // The first step that prints on Form1, and its time to its pixels there.
+    std::size_t firstPrintingStep = 0;
+    double firstPrintingForm1Ms = 0;
     // Every later F8 of the run: to the last drawing of the step, in either window.
     std::vector<double> laterStepMs;
     // Those that print on Form1: to their last drawing there, and to the step's last drawing.
@@ -430,16 +433,9 @@ public:
         stop(run);
     }
 
-    // A fresh process, made as tall as the screen, idle, then:
-    //   the first F8, to the stepping window mapped and first painted as it ends up, and to
-    //   Form1's pixels if it prints any (a run's first steps print none);
-    //   every later F8 of that run, to the step's last drawing in either window: which on
-    //   Form1 is its new text, told apart by comparing Form1 before and after the step;
-    //   resident memory once the run is done and the program idle, the stepping window open;
-    //   a second run stepped halfway, then F5, to the rest of the block whole on Form1 and to
-    //   the stepping window's last drawing;
-    //   presses, to their new red text and to their block whole.
-    // Each step is sent once the screen has been quiet for stepQuiet.
+    // A fresh process, made as tall as the screen and left idle, stepped through a whole run,
+    // then halfway through a second one and finished with F5, then pressed: see the parts
+    // below. Each key and click is sent once the screen has been quiet for stepQuiet.
     SteppingFigures measureStepping(const Subject& subject, const RunShape& shape)
     {
         Run run = start(subject);
@@ -448,149 +444,16 @@ public:
         idle(run);
         SteppingFigures figures;
         figures.residentAtStartMiB = toMiB(run.child->residentKiB());
-        const auto msFrom = [](const Effect& effect, Clock::time_point at) {
-            return Milliseconds(at - effect.sent).count();
-        };
-        const auto f8 = [this] { return m_control.key(XK_F8); };
-
-        // The first F8.
-        Picture form1 = m_control.picture(run.client);
-        Film form1Film(run.client);
-        std::optional<Film> steppingFilm;
-        Window steppingWindow = 0;
-        Clock::time_point mapped;
-        const Effect first =
-            settle("first F8", f8, [&](const std::vector<ScreenWatch::Report>& batch) {
-                for (const ScreenWatch::Report& report : batch) {
-                    if (report.kind == ScreenWatch::Report::Kind::Mapped && steppingWindow == 0) {
-                        steppingWindow = report.window;
-                        mapped = report.at;
-                        steppingFilm.emplace(onScreen(m_control.windowArea(steppingWindow)));
-                    }
-                }
-                form1Film.shoot(m_control, batch);
-                if (steppingFilm) {
-                    steppingFilm->shoot(m_control, batch);
-                }
-            });
-        if (steppingWindow == 0) {
-            fail("the first F8 opened no window");
-        }
-        Area stepping = steppingAreaBeside(steppingWindow, run);
-        figures.firstMappedMs = msFrom(first, mapped);
-        const Picture steppingShown = m_control.picture(steppingFilm->area());
-        const std::optional<Clock::time_point> painted = steppingFilm->firstShowing(
-            first, [&](const Picture& picture) { return picture.pixels == steppingShown.pixels; });
-        if (!painted) {
-            fail("the stepping window was never painted");
-        }
-        figures.firstPaintedMs = msFrom(first, *painted);
-        Picture form1After = m_control.picture(run.client);
-        if (form1After.pixels != form1.pixels) {
-            figures.firstForm1Ms =
-                msFrom(first, *form1Film.firstShowing(first, [&](const Picture& picture) {
-                    return picture.pixels == form1After.pixels;
-                }));
-        }
-        form1 = std::move(form1After);
-
-        // The rest of the run.
-        RunShape printed;
-        for (std::size_t step = 2; step <= shape.steps; ++step) {
-            const Effect effect = settle("F8", f8, [](const std::vector<ScreenWatch::Report>&) {});
-            stepping = steppingAreaBeside(steppingWindow, run);
-            const std::optional<Clock::time_point> onStepping = effect.lastDrawnInto(stepping);
-            if (!onStepping) {
-                fail("step " + std::to_string(step) + " drew nothing in the stepping window");
-            }
-            const std::optional<Clock::time_point> onForm1 = effect.lastDrawnInto(run.client);
-            Picture form1Now = m_control.picture(run.client);
-            const NewInk ink = newInk(form1, form1Now);
-            form1 = std::move(form1Now);
-            if (!ink.any()) {
-                figures.silentStepMs.push_back(msFrom(effect, *onStepping));
-                figures.laterStepMs.push_back(figures.silentStepMs.back());
-                figures.form1DrawnUnchanged += onForm1 ? 1 : 0;
-                continue;
-            }
-            if (!onForm1) {
-                fail("step " + std::to_string(step) + " changed Form1 with no drawing there");
-            }
-            const int most = std::max({ink.red, ink.blueOrMagenta, ink.black});
-            (most == ink.red             ? printed.elements
-             : most == ink.blueOrMagenta ? printed.secondLine
-                                         : printed.results)++;
-            figures.printingForm1Ms.push_back(msFrom(effect, *onForm1));
-            figures.printingStepMs.push_back(msFrom(effect, std::max(*onForm1, *onStepping)));
-            figures.laterStepMs.push_back(figures.printingStepMs.back());
-        }
-        if (printed.elements != shape.elements || printed.secondLine != shape.secondLine ||
-            printed.results != shape.results) {
-            fail("the stepped run printed " + std::to_string(printed.elements) + " elements, " +
-                 std::to_string(printed.secondLine) + " on the second line and " +
-                 std::to_string(printed.results) + " results; a run prints " +
-                 std::to_string(shape.elements) + ", " + std::to_string(shape.secondLine) +
-                 " and " + std::to_string(shape.results));
-        }
+        const Window steppingWindow = stepFirst(run, figures);
+        stepTheRest(run, steppingWindow, shape, figures);
         restFor(m_options.idle);
         figures.residentSteppedMiB = toMiB(run.child->residentKiB());
-
-        // Half a run, then F5 for the rest of it.
         int floor = lowestInk(run, 0, background) + 1;
-        figures.finishedAtStep = shape.steps / 2;
-        for (std::size_t step = 1; step <= figures.finishedAtStep; ++step) {
-            (void)settle("F8", f8, [](const std::vector<ScreenWatch::Report>&) {});
-        }
-        const Area rest = blockArea(run, floor);
-        const Picture beforeRest = m_control.picture(rest);
-        Film restFilm(rest);
-        const Effect finish = settle(
-            "F5", [this] { return m_control.key(XK_F5); },
-            [&](const std::vector<ScreenWatch::Report>& batch) {
-                restFilm.shoot(m_control, batch);
-            });
-        const Picture restShown = m_control.picture(rest);
-        if (newInk(beforeRest, restShown).black < redPixelsForText) {
-            fail("F5 printed no results");
-        }
-        figures.finishForm1Ms =
-            msFrom(finish, *restFilm.firstShowing(finish, [&](const Picture& picture) {
-                return picture.pixels == restShown.pixels;
-            }));
-        const std::optional<Clock::time_point> steppingRepainted =
-            finish.lastDrawnInto(steppingAreaBeside(steppingWindow, run));
-        if (!steppingRepainted) {
-            fail("F5 left the stepping window as it was");
-        }
-        figures.finishSteppingMs = msFrom(finish, *steppingRepainted);
+        finishHalfway(run, steppingWindow, shape, floor, figures);
         floor = lowestInk(run, floor, background) + 1;
-
-        // Presses beside the steps.
         for (int n = 0; n < pressesAfterStepping && floor + blockRoom <= run.client.height; ++n) {
             restFor(m_options.gap);
-            const Area block = blockArea(run, floor);
-            Film blockFilm(block);
-            const Effect pressed = settle(
-                "press", [&] { return m_control.click(run.pressX, run.pressY, m_options.hold); },
-                [&](const std::vector<ScreenWatch::Report>& batch) {
-                    blockFilm.shoot(m_control, batch);
-                });
-            const Picture blockShown = m_control.picture(block);
-            const std::optional<Clock::time_point> text =
-                blockFilm.firstShowing(pressed, [](const Picture& picture) {
-                    const auto bandEnd =
-                        picture.pixels.begin() +
-                        std::min(newLineBand, picture.area.height) * picture.area.width;
-                    return std::count(picture.pixels.begin(), bandEnd, red) >= redPixelsForText;
-                });
-            if (!text) {
-                fail("no new red text after a press");
-            }
-            figures.pressTextMs.push_back(msFrom(pressed, *text));
-            figures.pressBlockMs.push_back(
-                msFrom(pressed, *blockFilm.firstShowing(pressed, [&](const Picture& picture) {
-                    return picture.pixels == blockShown.pixels;
-                })));
+            pressBesideSteps(run, floor, figures);
             floor = lowestInk(run, floor, background) + 1;
         }
         stop(run);
@@ -647,6 +510,174 @@ private:
                  std::to_string(run.client.width + area.width + 16) + " wide");
         }
         return area;
+    }
+
+    static double msFrom(const Effect& effect, Clock::time_point at)
+    {
+        return Milliseconds(at - effect.sent).count();
+    }
+
+    Clock::time_point sendF8() { return m_control.key(XK_F8); }
+
+    // When the film's area first showed what it ended up showing.
+    Clock::time_point shownAsItEnded(const Film& film, const Effect& effect, const char* what)
+    {
+        const Picture ended = m_control.picture(film.area());
+        const std::optional<Clock::time_point> shown = film.firstShowing(
+            effect, [&](const Picture& picture) { return picture.pixels == ended.pixels; });
+        if (!shown) {
+            fail(std::string(what) + " was never drawn");
+        }
+        return *shown;
+    }
+
+    // The first F8, which makes the stepping window: to its mapping and to its first painting
+    // that shows all it ended up showing, and to Form1's pixels if it changed any (a run's first
+    // steps print nothing). Returns the stepping window.
+    Window stepFirst(const Run& run, SteppingFigures& figures)
+    {
+        const Picture form1 = m_control.picture(run.client);
+        Film form1Film(run.client);
+        std::optional<Film> steppingFilm;
+        Window steppingWindow = 0;
+        Clock::time_point mapped;
+        const Effect first = settle(
+            "first F8", [this] { return sendF8(); },
+            [&](const std::vector<ScreenWatch::Report>& batch) {
+                for (const ScreenWatch::Report& report : batch) {
+                    if (report.kind == ScreenWatch::Report::Kind::Mapped && steppingWindow == 0) {
+                        steppingWindow = report.window;
+                        mapped = report.at;
+                        steppingFilm.emplace(onScreen(m_control.windowArea(steppingWindow)));
+                    }
+                }
+                form1Film.shoot(m_control, batch);
+                if (steppingFilm) {
+                    steppingFilm->shoot(m_control, batch);
+                }
+            });
+        if (steppingWindow == 0) {
+            fail("the first F8 opened no window");
+        }
+        (void)steppingAreaBeside(steppingWindow, run);
+        figures.firstMappedMs = msFrom(first, mapped);
+        figures.firstPaintedMs =
+            msFrom(first, shownAsItEnded(*steppingFilm, first, "the stepping window"));
+        if (m_control.picture(run.client).pixels != form1.pixels) {
+            figures.firstForm1Ms = msFrom(first, shownAsItEnded(form1Film, first, "Form1"));
+        }
+        return steppingWindow;
+    }
+
+    // Every later F8 of the run, to the step's last drawing in either window. Which steps print
+    // on Form1, and what, is told by its pixels before and after each, and checked against what
+    // a run prints.
+    void stepTheRest(const Run& run, Window steppingWindow, const RunShape& shape,
+                     SteppingFigures& figures)
+    {
+        Picture form1 = m_control.picture(run.client);
+        RunShape printed;
+        for (std::size_t step = 2; step <= shape.steps; ++step) {
+            const std::string which = "step " + std::to_string(step);
+            const Effect effect = settle(
+                "F8", [this] { return sendF8(); }, [](const std::vector<ScreenWatch::Report>&) {});
+            const std::optional<Clock::time_point> onStepping =
+                effect.lastDrawnInto(steppingAreaBeside(steppingWindow, run));
+            if (!onStepping) {
+                fail(which + " drew nothing in the stepping window");
+            }
+            const std::optional<Clock::time_point> onForm1 = effect.lastDrawnInto(run.client);
+            Picture form1Now = m_control.picture(run.client);
+            const NewInk ink = newInk(form1, form1Now);
+            form1 = std::move(form1Now);
+            if (!ink.any()) {
+                figures.silentStepMs.push_back(msFrom(effect, *onStepping));
+                figures.laterStepMs.push_back(figures.silentStepMs.back());
+                figures.form1DrawnUnchanged += onForm1 ? 1 : 0;
+                continue;
+            }
+            if (!onForm1) {
+                fail(which + " changed Form1 with no drawing there");
+            }
+            const int most = std::max({ink.red, ink.blueOrMagenta, ink.black});
+            if (most == 0) {
+                fail(which + " changed Form1 in none of a press's colours");
+            }
+            (most == ink.red             ? printed.elements
+             : most == ink.blueOrMagenta ? printed.secondLine
+                                         : printed.results)++;
+            figures.printingForm1Ms.push_back(msFrom(effect, *onForm1));
+            if (figures.firstPrintingStep == 0) {
+                figures.firstPrintingStep = step;
+                figures.firstPrintingForm1Ms = figures.printingForm1Ms.back();
+            }
+            figures.printingStepMs.push_back(msFrom(effect, std::max(*onForm1, *onStepping)));
+            figures.laterStepMs.push_back(figures.printingStepMs.back());
+        }
+        if (printed.elements != shape.elements || printed.secondLine != shape.secondLine ||
+            printed.results != shape.results) {
+            fail("the stepped run printed " + std::to_string(printed.elements) + " elements, " +
+                 std::to_string(printed.secondLine) + " on the second line and " +
+                 std::to_string(printed.results) + " results; a run prints " +
+                 std::to_string(shape.elements) + ", " + std::to_string(shape.secondLine) +
+                 " and " + std::to_string(shape.results));
+        }
+    }
+
+    // A second run stepped halfway, then F5: to the rest of its block whole on Form1, below
+    // `floor`, and to the stepping window's last drawing.
+    void finishHalfway(const Run& run, Window steppingWindow, const RunShape& shape, int floor,
+                       SteppingFigures& figures)
+    {
+        figures.finishedAtStep = shape.steps / 2;
+        for (std::size_t step = 1; step <= figures.finishedAtStep; ++step) {
+            (void)settle(
+                "F8", [this] { return sendF8(); }, [](const std::vector<ScreenWatch::Report>&) {});
+        }
+        const Area rest = blockArea(run, floor);
+        const Picture before = m_control.picture(rest);
+        Film restFilm(rest);
+        const Effect finish = settle(
+            "F5", [this] { return m_control.key(XK_F5); },
+            [&](const std::vector<ScreenWatch::Report>& batch) {
+                restFilm.shoot(m_control, batch);
+            });
+        if (newInk(before, m_control.picture(rest)).black < redPixelsForText) {
+            fail("F5 printed no results");
+        }
+        figures.finishForm1Ms = msFrom(finish, shownAsItEnded(restFilm, finish, "the block"));
+        const std::optional<Clock::time_point> steppingRepainted =
+            finish.lastDrawnInto(steppingAreaBeside(steppingWindow, run));
+        if (!steppingRepainted) {
+            fail("F5 left the stepping window as it was");
+        }
+        figures.finishSteppingMs = msFrom(finish, *steppingRepainted);
+    }
+
+    // A press below `floor`, to its new red text (as the timing run has it) and to its block
+    // whole.
+    void pressBesideSteps(const Run& run, int floor, SteppingFigures& figures)
+    {
+        const Area block = blockArea(run, floor);
+        Film blockFilm(block);
+        const Effect pressed = settle(
+            "press", [&] { return m_control.click(run.pressX, run.pressY, m_options.hold); },
+            [&](const std::vector<ScreenWatch::Report>& batch) {
+                blockFilm.shoot(m_control, batch);
+            });
+        const std::optional<Clock::time_point> text =
+            blockFilm.firstShowing(pressed, [](const Picture& picture) {
+                const auto bandEnd =
+                    picture.pixels.begin() +
+                    std::min(newLineBand, picture.area.height) * picture.area.width;
+                return std::count(picture.pixels.begin(), bandEnd, red) >= redPixelsForText;
+            });
+        if (!text) {
+            fail("no new red text after a press");
+        }
+        figures.pressTextMs.push_back(msFrom(pressed, *text));
+        figures.pressBlockMs.push_back(
+            msFrom(pressed, shownAsItEnded(blockFilm, pressed, "the pressed block")));
     }
 
     // As tall as the screen: room for two stepped runs and presses after them, and one size for
@@ -1198,6 +1229,8 @@ struct SteppingSummary {
     std::vector<double> firstMapped;
     std::vector<double> firstPainted;
     std::vector<double> firstForm1;
+    std::vector<double> firstPrinting;
+    std::size_t firstPrintingStep = 0;
     std::vector<double> laterStep;
     std::vector<double> printingForm1;
     std::vector<double> printingStep;
@@ -1222,6 +1255,8 @@ struct SteppingSummary {
         if (figures.firstForm1Ms) {
             firstForm1.push_back(*figures.firstForm1Ms);
         }
+        firstPrinting.push_back(figures.firstPrintingForm1Ms);
+        firstPrintingStep = figures.firstPrintingStep;
         append(laterStep, figures.laterStepMs);
         append(printingForm1, figures.printingForm1Ms);
         append(printingStep, figures.printingStepMs);
@@ -1261,9 +1296,9 @@ void printSteppingRow(const std::string& what, const std::vector<double>& values
 
 void printStepping(const SteppingSummary& s, const RunShape& shape, int starts)
 {
-    std::printf("\nStepping through a press, ours: %d fresh processes, %zu steps a run, %d of them"
+    std::printf("\nStepping through a press, ours: %d fresh process%s, %zu steps a run, %d of them"
                 " print on Form1\n",
-                starts, shape.steps, shape.printing());
+                starts, starts == 1 ? "" : "es", shape.steps, shape.printing());
     std::printf("%-52s%10s %18s %10s %6s\n", "from the key or click to", "median", "10th-90th pct.",
                 "worst", "count");
     printSteppingRow("first F8: «Ход выполнения» mapped", s.firstMapped);
@@ -1273,6 +1308,9 @@ void printStepping(const SteppingSummary& s, const RunShape& shape, int starts)
     } else {
         printSteppingRow("first F8: Form1's pixels", s.firstForm1);
     }
+    printSteppingRow("F8 to step " + std::to_string(s.firstPrintingStep) +
+                         ", the first to print: on Form1",
+                     s.firstPrinting);
     printSteppingRow("a later F8: the step's last drawing", s.laterStep);
     printSteppingRow("  one of the " + std::to_string(shape.printing()) + " that print: on Form1",
                      s.printingForm1);
@@ -1284,10 +1322,10 @@ void printStepping(const SteppingSummary& s, const RunShape& shape, int starts)
             std::to_string(shape.steps - 1 - static_cast<std::size_t>(shape.printing())) +
             " that print nothing",
         s.silentStep);
-    printSteppingRow("F5 at step " + std::to_string(s.finishedAtStep) +
+    printSteppingRow("F5 after step " + std::to_string(s.finishedAtStep) +
                          ": the rest of the block on Form1",
                      s.finishForm1);
-    printSteppingRow("F5 at step " + std::to_string(s.finishedAtStep) +
+    printSteppingRow("F5 after step " + std::to_string(s.finishedAtStep) +
                          ": «Ход выполнения» repainted",
                      s.finishStepping);
     printSteppingRow("a press, same process: the new red text", s.pressText);
