@@ -119,6 +119,7 @@ TEST(SteppingControl, aRunSteppedToItsEndPrintsWhatAPressPrints)
     // The next F8 starts a new run, below the first, as the next press would.
     EXPECT_EQ(stepToTheEnd(window), stepsInARun);
     EXPECT_EQ(drawnOn(window.surface), pressedTimes(2));
+    EXPECT_EQ(window.stepping.view().history.size(), stepsInARun) << "each run's own steps";
     EXPECT_EQ(window.random.reseeds, 2);
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -248,6 +249,9 @@ private slots:
         QTest::keyClick(screenWindow(stepping), Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(stepping.zoom(), 125);
         QCOMPARE(stepping.font().pointSizeF(), normalPoints * 1.25);
+        // The parts that carry a font of their own, the marked ones, grow too.
+        QCOMPARE(partOf<QTableWidget>(stepping, "elements")->item(0, 0)->font().pointSizeF(),
+                 normalPoints * 1.25);
         QCOMPARE(window.zoom(), 100);
         QCOMPARE(window.geometry(), before);
         // F8 in the stepping window steps too, and its sentence is said there.
@@ -257,6 +261,22 @@ private slots:
                  QStringLiteral("Элемент 3 = целая часть от 0.2678571 × 28, − 7 = 0."));
         QTest::keyClick(screenWindow(stepping), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(stepping.font().pointSizeF(), normalPoints);
+    }
+
+    // The program ends when its last window closes: the form window takes the stepping window
+    // with it, and prints no more on the way.
+    void closingTheFormWindowClosesTheSteppingWindowAsItStands()
+    {
+        Shown shown = show();
+        window::FormWindow& window = *shown.window;
+        stepByKey(window, 10);
+        const std::size_t printed = window.printSurface().runs().size();
+        QVERIFY(window.close());
+        QVERIFY(!window.steppingWindow()->isVisible());
+        QCOMPARE(window.printSurface().runs().size(), printed);
+        for (const QWidget* other : QApplication::topLevelWidgets()) {
+            QVERIFY2(!other->isVisible(), qPrintable(other->objectName()));
+        }
     }
 };
 

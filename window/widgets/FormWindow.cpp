@@ -14,6 +14,7 @@
 #include <form/FormDescription.h>
 
 #include <QAccessible>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -399,6 +400,15 @@ void FormWindow::takeZoom(const form::ZoomOutcome& outcome)
     }
     if (!outcome.speech.empty()) {
         m_pressAnnouncement.say(toQString(outcome.speech));
+    }
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_steppingWindow != nullptr) {
+        // Hidden, not closed: closing it would finish the run first.
+        m_steppingWindow->hide();
     }
 }
 

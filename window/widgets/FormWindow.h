@@ -89,6 +89,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing the form window ends the program, the stepping window and all, as it stands.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct PlacedButton {

@@ -1,5 +1,6 @@
 #include <window/widgets/SteppingWindow.h>
 
+#include <window/help/HandbookOpener.h>
 #include <window/widgets/Keys.h>
 #include <window/widgets/QtConversions.h>
 #include <window/widgets/WindowDefaults.h>
@@ -274,6 +275,11 @@ void SteppingWindow::placeBesideOwner()
 
 void SteppingWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::HelpContents)) {
+        openHandbook(form::handbook::Topic::Stepping);
+        event->accept();
+        return;
+    }
     if (const std::optional<SteppingKey> key = steppingKeyOf(*event)) {
         switch (*key) {
         case SteppingKey::Step:
