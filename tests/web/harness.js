@@ -526,14 +526,22 @@ function webKitDriver(webKit) {
                 await select();
                 return command('GET', '/title');
             },
-            // The view as the screen shows it; WebDriver's screenshot is of the view, so a whole
-            // page is the root element's own, as tall as the page.
+            // The view as the screen shows it, or the whole page: WebDriver's screenshot is of
+            // the view, even an element's, so for the whole page the view is made as tall as the
+            // page while it is taken.
             async screenshot({path: file, fullPage = false} = {}) {
                 await select();
-                const data = fullPage ?
-                    await command('GET', '/element/' + await element(':root') + '/screenshot') :
-                    await command('GET', '/screenshot');
-                const picture = Buffer.from(data, 'base64');
+                let picture;
+                if (fullPage) {
+                    const [width, height, ratio, tall] = await evaluate(() => [innerWidth,
+                        innerHeight, devicePixelRatio, document.documentElement.scrollHeight]);
+                    await driven.setView({width, height: Math.max(height, tall), ratio});
+                    picture = await command('GET', '/screenshot');
+                    await driven.setView({width, height, ratio});
+                } else {
+                    picture = await command('GET', '/screenshot');
+                }
+                picture = Buffer.from(picture, 'base64');
                 if (file) {
                     fs.writeFileSync(file, picture);
                 }
