@@ -179,7 +179,11 @@ async function launchBrowser(engine, {env = process.env} = {}) {
 // lines as the browser writes them ('URL:LINE:COLUMN: CONSOLE [SOURCE] LEVEL MESSAGE').
 const webKitBrowser = path.join(__dirname, 'webkit-browser.py');
 async function launchWebKit({env}) {
-    const {spawn, execFileSync} = require('child_process');
+    const {execFileSync} = require('child_process');
+    // Each ends with this process, however it ends (killed by CTest at a timeout, say): the
+    // driver takes its browser with it.
+    const spawn = (program, args, options) => require('child_process').spawn(
+        'setpriv', ['--pdeathsig', 'KILL', '--', program, ...args], options);
     const children = [];
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-webkit-'));
     const stop = async () => {

@@ -24,10 +24,10 @@ from gi.repository import Gdk, GdkX11, GLib, Gtk, WebKit2  # noqa: E402
 
 
 def main():
-    arguments = [argument for argument in sys.argv[1:] if argument != '--automation']
-    if len(arguments) != 1:
+    arguments = sys.argv[1:]
+    if len(arguments) != 2 or arguments[0] != '--automation':
         sys.exit('usage: webkit-browser.py --automation DATA-FOLDER')
-    folder = arguments[0]
+    folder = arguments[1]
     manager = WebKit2.WebsiteDataManager(base_data_directory=os.path.join(folder, 'data'),
                                          base_cache_directory=os.path.join(folder, 'cache'))
     context = WebKit2.WebContext(website_data_manager=manager)
