@@ -556,10 +556,14 @@ function webKitDriver(webKit) {
             // writes itself is heard after all that came before it.
             async problems() {
                 const mark = 'heard up to mark ' + ++marks;
-                const seen = new Promise((resolve) => webKit.listen(
-                    (line) => line.endsWith(mark) && resolve()));
+                let timer;
+                const seen = new Promise((resolve, reject) => {
+                    webKit.listen((line) => line.endsWith(mark) && resolve());
+                    timer = setTimeout(() => reject(new Error(
+                        'WebKit wrote nothing of the page\'s console in 30 s')), 30000);
+                });
                 await evaluate((mark) => console.info(mark), mark);
-                await seen;
+                await seen.finally(() => clearTimeout(timer));
                 return driven.heard;
             },
             async accessible(selector) {
