@@ -1,6 +1,7 @@
 #include <exercise/ArrayExercise.h>
 
 #include <exercise/ExerciseLook.h>
+#include <exercise/ExerciseObserver.h>
 #include <exercise/PrintSurface.h>
 #include <exercise/PrintedRange.h>
 #include <runtime/BoundedArray.h>
@@ -18,10 +19,6 @@ using runtime::addChecked;
 using runtime::divideChecked;
 using runtime::incrementChecked;
 using runtime::multiplyChecked;
-
-constexpr std::uint8_t firstIndex = 1;
-constexpr std::uint8_t lastIndex = 15;
-using ElementArray = runtime::BoundedArray<std::int16_t, firstIndex, lastIndex>;
 
 // floor(r * valueCount) - lowestValueOffset gives the range of the elements.
 constexpr double valueCount = printedRange::highestElement - printedRange::lowestElement + 1;
@@ -43,13 +40,13 @@ std::array<PrintItem, 2> labelledResult(std::u16string_view label, PrintValue re
     return {{{label, Separator::StayOnLine}, {result, Separator::EndLine}}};
 }
 
-std::int16_t drawElement(runtime::RandomSource& random)
+std::int16_t elementFrom(float r)
 {
     // The product is formed in double, never rounded to single: in single precision the
     // rounding carries some r just below a slot's upper edge into the next slot. Of the 2^24
     // values a 24-bit generator gives, eight would change element so, 0x1.924924p-2 among them
     // (3 in double, 4 in single).
-    const double scaled = multiplyChecked(static_cast<double>(random.next()), valueCount);
+    const double scaled = multiplyChecked(static_cast<double>(r), valueCount);
     return runtime::toInt16Checked(runtime::subtractChecked(std::floor(scaled), lowestValueOffset));
 }
 
@@ -64,46 +61,82 @@ bool isEven(std::int16_t value)
 
 void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random)
 {
+    NoObserver nobody;
+    RunArrayExercise(surface, random, nobody);
+}
+
+void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random,
+                      ExerciseObserver& observer)
+{
+    ExerciseVariables run;
+    const auto done = [&observer, &run](ExerciseStep step) { observer.stepDone(step, run); };
+    const auto tested = [&done, &run](bool even) {
+        run.lastTestFoundEven = even;
+        done(ExerciseStep::TestParity);
+        return even;
+    };
+
     random.reseed();
-    ElementArray Elements;
+    done(ExerciseStep::Reseed);
+    run.Elements = ElementArray{};
+    done(ExerciseStep::MakeArray);
 
     surface.setFontBold(look::fontBold);
     surface.setFontSize(look::fontPoints);
     surface.setForeColor(look::red);
+    done(ExerciseStep::SetLook);
 
-    for (std::uint8_t i = firstIndex; i <= lastIndex; i = incrementChecked(i)) {
-        Elements.at(i) = drawElement(random);
-        surface.print(elementList(Elements.at(i)));
+    for (run.i = firstIndex; run.i <= lastIndex; run.i = incrementChecked(run.i)) {
+        run.r = random.next();
+        run.Elements.at(run.i) = elementFrom(run.r);
+        surface.print(elementList(run.Elements.at(run.i)));
+        done(ExerciseStep::DrawElement);
     }
     surface.print(lineEndList);
+    done(ExerciseStep::EndFirstLine);
 
-    std::int16_t SumAll = 0;
-    std::int16_t SumEven = 0;
-    float ProductAll = 1.0F;
-    float ProductOdd = 1.0F;
+    run.SumAll = 0;
+    run.SumEven = 0;
+    run.ProductAll = 1.0F;
+    run.ProductOdd = 1.0F;
+    done(ExerciseStep::SetTotals);
 
-    for (std::uint8_t i = firstIndex; i <= lastIndex; i = incrementChecked(i)) {
-        const std::int16_t v = Elements.at(i);
-        SumAll = addChecked(SumAll, v);
-        if (isEven(v)) {
+    for (run.i = firstIndex; run.i <= lastIndex; run.i = incrementChecked(run.i)) {
+        const std::int16_t v = run.Elements.at(run.i);
+        run.SumAll = addChecked(run.SumAll, v);
+        done(ExerciseStep::AddToSumAll);
+        if (tested(isEven(v))) {
             surface.setForeColor(look::blue);
             surface.print(elementList(v));
-            SumEven = addChecked(SumEven, v);
+            done(ExerciseStep::PrintEven);
+            run.SumEven = addChecked(run.SumEven, v);
+            done(ExerciseStep::AddToSumEven);
         }
-        ProductAll = multiplyChecked(static_cast<float>(v), ProductAll);
+        run.ProductAll = multiplyChecked(static_cast<float>(v), run.ProductAll);
+        done(ExerciseStep::MultiplyProductAll);
         if (!isEven(v)) {
             surface.setForeColor(look::magenta);
             surface.print(elementList(v));
-            ProductOdd = multiplyChecked(static_cast<float>(v), ProductOdd);
+            done(ExerciseStep::PrintOdd);
+            run.ProductOdd = multiplyChecked(static_cast<float>(v), run.ProductOdd);
+            done(ExerciseStep::MultiplyProductOdd);
         }
     }
     surface.print(lineEndList);
+    done(ExerciseStep::EndSecondLine);
 
     surface.setForeColor(look::black);
-    surface.print(labelledResult(look::sumAllLabel, SumAll));
-    surface.print(labelledResult(look::sumEvenLabel, SumEven));
-    surface.print(labelledResult(look::productAllLabel, ProductAll));
-    surface.print(labelledResult(look::productOddLabel, ProductOdd));
+    done(ExerciseStep::SetBlack);
+    surface.print(labelledResult(look::sumAllLabel, run.SumAll));
+    done(ExerciseStep::PrintSumAll);
+    surface.print(labelledResult(look::sumEvenLabel, run.SumEven));
+    done(ExerciseStep::PrintSumEven);
+    surface.print(labelledResult(look::productAllLabel, run.ProductAll));
+    done(ExerciseStep::PrintProductAll);
+    surface.print(labelledResult(look::productOddLabel, run.ProductOdd));
+    done(ExerciseStep::PrintProductOdd);
+    // Elements goes with the run; a watcher is told when.
+    done(ExerciseStep::ReleaseArray);
 }
 
 std::vector<PrintValue> recurringValues()

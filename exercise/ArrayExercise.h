@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exercise/ExerciseObserver.h>
 #include <exercise/PrintSurface.h>
 
 #include <vector>
@@ -18,6 +19,9 @@ namespace exercise {
 // Every step is checked; a failing one raises RuntimeError there, and what was printed before it
 // stays printed. With values from -7 to 20 no step can fail.
 void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random);
+// The same run, with `observer` told of each step as it is done: the one procedure, watched.
+void RunArrayExercise(PrintSurface& surface, runtime::RandomSource& random,
+                      ExerciseObserver& observer);
 
 // What every run prints again, in its font (look::fontBold, look::fontPoints): each value an
 // element can take, the labels, and a product in the exponent form for the glyphs only such a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exercise/ExerciseObserver.h>
 #include <exercise/PrintSurface.h>
 #include <form/PrintedText.h>
 
@@ -24,24 +25,50 @@ struct PrintPreview {
     std::vector<exercise::PrintValue> values; // texts must outlive the window
 };
 
-// A procedure that a button's click runs, to the end, on the window's print surface.
+// A procedure that a button's click runs, to the end, on the window's print surface. One that
+// can also be run watched (invocable with an ExerciseObserver after the surface) can be stepped
+// through: the same procedure, told to report each step.
 class ClickHandler {
 public:
+    using Procedure = std::function<void(exercise::PrintSurface&)>;
+    using WatchedProcedure =
+        std::function<void(exercise::PrintSurface&, exercise::ExerciseObserver&)>;
+
     // Implicit, so that a handler can be written as the bare procedure.
-    template <typename Procedure>
-    requires std::invocable<Procedure&, exercise::PrintSurface&> &&
-        (!std::same_as<std::remove_cvref_t<Procedure>, ClickHandler>)
-            ClickHandler(Procedure procedure, PrintPreview preview = {})
+    template <typename Plain>
+    requires std::invocable<Plain&, exercise::PrintSurface&> &&
+        (!std::same_as<std::remove_cvref_t<Plain>, ClickHandler>)
+            ClickHandler(Plain procedure, PrintPreview preview = {})
         : m_procedure(std::move(procedure))
         , m_preview(std::move(preview))
     {
     }
 
+    template <typename Watched>
+    requires std::invocable<Watched&, exercise::PrintSurface&, exercise::ExerciseObserver&>
+    ClickHandler(Watched procedure, PrintPreview preview = {})
+        : m_watched(std::move(procedure))
+        , m_preview(std::move(preview))
+    {
+        m_procedure = [watched = m_watched](exercise::PrintSurface& surface) {
+            exercise::NoObserver nobody;
+            watched(surface, nobody);
+        };
+    }
+
     void operator()(exercise::PrintSurface& surface) const { m_procedure(surface); }
     [[nodiscard]] const PrintPreview& preview() const { return m_preview; }
 
+    [[nodiscard]] bool canBeWatched() const { return static_cast<bool>(m_watched); }
+    // Only for a handler that canBeWatched().
+    void operator()(exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) const
+    {
+        m_watched(surface, observer);
+    }
+
 private:
-    std::function<void(exercise::PrintSurface&)> m_procedure;
+    Procedure m_procedure;
+    WatchedProcedure m_watched;
     PrintPreview m_preview;
 };
 

@@ -9,6 +9,8 @@ std::string_view pageOf(Topic topic)
         return "press.html";
     case Topic::Messages:
         return "errors.html";
+    case Topic::Stepping:
+        return "steps.html";
     }
     return contents;
 }

@@ -13,9 +13,10 @@ namespace form::handbook {
 enum class Topic {
     Exercise, // the form window: what a press prints, line by line, and why
     Messages, // a message window: a run-time error's report, a start-up that cannot go on
+    Stepping, // the stepping window: F8, F5 and what the window shows
 };
 
-inline constexpr std::array allTopics{Topic::Exercise, Topic::Messages};
+inline constexpr std::array allTopics{Topic::Exercise, Topic::Messages, Topic::Stepping};
 
 // The handbook's folder beside the Windows program and in the site.
 inline constexpr std::string_view folder = "handbook";

@@ -24,9 +24,14 @@ PressControl::~PressControl()
 
 PressOutcome PressControl::press(const ClickHandler& handler)
 {
+    return run([&handler](exercise::PrintSurface& surface) { handler(surface); });
+}
+
+PressOutcome PressControl::run(const std::function<void(exercise::PrintSurface&)>& printing)
+{
     PressOutcome outcome;
     try {
-        handler(m_surface);
+        printing(m_surface);
     } catch (const runtime::RuntimeError& error) {
         outcome.error = reportOf(error);
     }

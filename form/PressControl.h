@@ -3,6 +3,7 @@
 #include <form/ClickHandlers.h>
 #include <form/PressSpeech.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,10 @@ public:
     PressControl& operator=(const PressControl&) = delete;
 
     [[nodiscard]] PressOutcome press(const ClickHandler& handler);
+    // Anything else printed on the surface as a press prints, heard and caught the same way.
+    [[nodiscard]] PressOutcome run(const std::function<void(exercise::PrintSurface&)>& printing);
+
+    [[nodiscard]] const PrintedText& surface() const { return m_surface; }
 
 private:
     PrintedText& m_surface;

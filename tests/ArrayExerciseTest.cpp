@@ -286,4 +286,109 @@ TEST(RunArrayExercise, everyRunSetsItsOwnLookWhateverTheSurfaceWasLeftWith)
     }
 }
 
+// What a watcher hears of a run: each step once it is done, with the variables as it left them.
+class StepLog final : public exercise::ExerciseObserver {
+public:
+    explicit StepLog(const RecordingSurface& surface)
+        : m_surface(surface)
+    {
+    }
+
+    void stepDone(exercise::ExerciseStep step, const exercise::ExerciseVariables& run) override
+    {
+        using exercise::ExerciseStep;
+        const char* letter = "?";
+        switch (step) {
+        case ExerciseStep::Reseed:
+            letter = "S";
+            break;
+        case ExerciseStep::MakeArray:
+            letter = "A";
+            break;
+        case ExerciseStep::SetLook:
+            letter = "L";
+            break;
+        case ExerciseStep::DrawElement:
+            letter = "d";
+            break;
+        case ExerciseStep::EndFirstLine:
+            letter = "|";
+            break;
+        case ExerciseStep::SetTotals:
+            letter = "T";
+            break;
+        case ExerciseStep::AddToSumAll:
+            letter = "+";
+            break;
+        case ExerciseStep::TestParity:
+            letter = run.lastTestFoundEven ? "e" : "o";
+            break;
+        case ExerciseStep::PrintEven:
+            letter = "B";
+            break;
+        case ExerciseStep::AddToSumEven:
+            letter = "E";
+            break;
+        case ExerciseStep::MultiplyProductAll:
+            letter = "x";
+            break;
+        case ExerciseStep::PrintOdd:
+            letter = "M";
+            break;
+        case ExerciseStep::MultiplyProductOdd:
+            letter = "O";
+            break;
+        case ExerciseStep::EndSecondLine:
+            letter = "|";
+            break;
+        case ExerciseStep::SetBlack:
+            letter = "K";
+            break;
+        case ExerciseStep::PrintSumAll:
+        case ExerciseStep::PrintSumEven:
+        case ExerciseStep::PrintProductAll:
+        case ExerciseStep::PrintProductOdd:
+            letter = "r";
+            break;
+        case ExerciseStep::ReleaseArray:
+            letter = ".";
+            break;
+        }
+        steps += letter;
+        printedAtStep.push_back(m_surface.printed.size());
+        sumAllAtStep.push_back(run.SumAll);
+        productOddAtStep.push_back(run.ProductOdd);
+    }
+
+    std::string steps;
+    std::vector<std::size_t> printedAtStep;
+    std::vector<int> sumAllAtStep;
+    std::vector<float> productOddAtStep;
+
+private:
+    const RecordingSurface& m_surface;
+};
+
+TEST(RunArrayExercise, aWatchedRunTellsEachStepOnceItIsDone)
+{
+    const std::vector<int> elements = {4, -3, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    RecordingSurface surface;
+    StepLog log(surface);
+    FixedRandomSource source(randomValuesFor(elements));
+    exercise::RunArrayExercise(surface, source, log);
+
+    EXPECT_EQ(log.steps, "SAL" + std::string(15, 'd') + "|T" +
+                             "+eBEx+oxMO+eBEx+oxMO+eBEx+oxMO+eBEx+oxMO+eBEx+oxMO+eBEx+oxMO"
+                             "+eBEx+oxMO+eBEx" +
+                             "|K" + "rrrr" + ".");
+    // Each draw is told once its element is printed; the sum once the element is added.
+    EXPECT_EQ(log.printedAtStep[3], 1U);
+    EXPECT_EQ(log.printedAtStep[17], 15U);
+    EXPECT_EQ(log.sumAllAtStep[20], 4);
+    EXPECT_EQ(log.sumAllAtStep[25], 1);
+    EXPECT_EQ(log.productOddAtStep[29], -3.0F);
+    // Watched or not, a run prints the same.
+    EXPECT_EQ(textOf(surface.lines()[5]), textOf(runOnce(randomValuesFor(elements)).lines()[5]));
+}
+
 } // namespace

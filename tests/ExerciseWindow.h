@@ -17,14 +17,16 @@
 
 namespace testing_support {
 
-// A fresh window from the stored description whose button runs the exercise on `random`, shown
+// A fresh window from the stored description whose button runs the exercise on `random` (and
+// F8 steps through it), shown
 // and active as the program opens it: on a real platform by the window system, on the offscreen
 // one by Qt alone.
 inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSource& random)
 {
     const form::ClickHandlers handlers = {
-        {"RunArrayExercise", [&random](exercise::PrintSurface& surface) {
-             exercise::RunArrayExercise(surface, random);
+        {"RunArrayExercise",
+         [&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
+             exercise::RunArrayExercise(surface, random, observer);
          }}};
     auto window = std::make_unique<window::FormWindow>(
         form::parseFormDescription(form::storedDescription()), handlers);

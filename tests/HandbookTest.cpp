@@ -37,13 +37,19 @@ TEST_P(HandbookTopic, opensTheBuiltPageAboutItsWindow)
 INSTANTIATE_TEST_SUITE_P(
     Handbook, HandbookTopic,
     testing::Values(TopicRow{{"formWindow"}, Topic::Exercise, "Что делает нажатие"},
-                    TopicRow{{"messageWindow"}, Topic::Messages, "Сообщения и коды завершения"}),
+                    TopicRow{{"messageWindow"}, Topic::Messages, "Сообщения и коды завершения"},
+                    TopicRow{{"steppingWindow"}, Topic::Stepping, "По шагам"}),
     rowName);
 
 TEST(Handbook, everyTopicHasAPageOfItsOwn)
 {
-    EXPECT_EQ(std::size(form::handbook::allTopics), 2U) << "a new topic needs a row above";
-    EXPECT_NE(form::handbook::pageOf(Topic::Exercise), form::handbook::pageOf(Topic::Messages));
+    EXPECT_EQ(std::size(form::handbook::allTopics), 3U) << "a new topic needs a row above";
+    for (const Topic one : form::handbook::allTopics) {
+        for (const Topic other : form::handbook::allTopics) {
+            EXPECT_TRUE(one == other ||
+                        form::handbook::pageOf(one) != form::handbook::pageOf(other));
+        }
+    }
     EXPECT_FALSE(builtPage(form::handbook::contents).empty());
 }
 

@@ -12,7 +12,9 @@ const form::ClickHandlers& clickHandlers()
     static const form::ClickHandlers handlers = {
         {"RunArrayExercise",
          form::ClickHandler(
-             [](exercise::PrintSurface& surface) { exercise::RunArrayExercise(surface, random); },
+             [](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
+                 exercise::RunArrayExercise(surface, random, observer);
+             },
              {{exercise::look::fontBold, exercise::look::fontPoints},
               exercise::recurringValues()})},
     };

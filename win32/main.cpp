@@ -38,8 +38,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     runtime::ClockSeededRandomSource random;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise",
-         [&random](exercise::PrintSurface& surface) {
-             exercise::RunArrayExercise(surface, random);
+         [&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
+             exercise::RunArrayExercise(surface, random, observer);
          }},
     };
     const win32::RememberedZoom remembered;

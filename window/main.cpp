@@ -33,8 +33,8 @@ int main(int argc, char** argv)
     runtime::ClockSeededRandomSource random;
     const form::ClickHandlers handlers = {
         {"RunArrayExercise",
-         {[&random](exercise::PrintSurface& surface) {
-              exercise::RunArrayExercise(surface, random);
+         {[&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
+              exercise::RunArrayExercise(surface, random, observer);
           },
           arrayExercisePreview()}},
     };

@@ -16,7 +16,7 @@
 //                            waits up to 10 s for one press's output in the rectangle, then
 //                            saves the whole desktop as PNG; with ZOOM (per cent), the output
 //                            of a window zoomed so
-//   key space|return|ctrl+equal
+//   key space|return|ctrl+equal|f8|f5
 //                            presses and releases the key (with Ctrl held)
 //   click X Y                moves the pointer there and clicks the left button
 //
@@ -380,6 +380,10 @@ std::string run(RemoteDesktop& desktop, const std::string& line)
             desktop.key(RDP_SCANCODE_RETURN);
         } else if (name == "ctrl+equal") {
             desktop.keyWithControl(RDP_SCANCODE_OEM_PLUS);
+        } else if (name == "f8") {
+            desktop.key(RDP_SCANCODE_F8);
+        } else if (name == "f5") {
+            desktop.key(RDP_SCANCODE_F5);
         } else {
             return "unknown key " + name;
         }

@@ -38,6 +38,16 @@ url=$(asked)
 [[ $url == "file://$handbook/press.html" ]] ||
     fail "F1 in the form window asked to open «$url», not file://$handbook/press.html"
 [[ -s ${url#file://} ]] || fail "F1's page $url is not there"
+# F8 opens the stepping window; F1 there opens the page about stepping.
+xdotool key --clearmodifiers F8
+stepping=$(xdotool search --sync --onlyvisible --name 'Ход выполнения' | head -n 1)
+xdotool windowfocus --sync "$stepping"
+xdotool key --clearmodifiers F1
+url=$(asked)
+[[ $url == "file://$handbook/steps.html" ]] ||
+    fail "F1 in the stepping window asked to open «$url», not file://$handbook/steps.html"
+[[ -s ${url#file://} ]] || fail "F1's page $url is not there"
+xdotool windowfocus --sync "$window"
 # The window goes on as before: a press still prints, and Ctrl+Q ends it with status 0.
 xdotool key --clearmodifiers ctrl+q
 wait_for_end 10
@@ -77,5 +87,5 @@ xdotool key --clearmodifiers F1
 url=$(asked)
 [[ $url == "file://$handbook/errors.html" ]] ||
     fail "F1 in the message window asked to open «$url», not file://$handbook/errors.html"
-echo "F1 opened press.html from the form window and errors.html from the message window;" \
+echo "F1 opened press.html from the form window, steps.html from the stepping window and errors.html from the message window;" \
      "with no handler it said so and went on"

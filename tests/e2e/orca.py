@@ -14,6 +14,8 @@ Usage: orca.py PROGRAM before|after|after-on-running-bus|report WORK-DIR
                         at login, with the screen reader flag off until Orca turns it on
   report                a program whose press meets a run-time error: its report must be
                         heard as it opens, and close (see hear_report)
+  steps                 F8 steps through a press: each step's sentence is heard once, and the
+                        stepping window's variables are read over AT-SPI (see hear_steps)
 """
 
 import importlib.machinery
@@ -202,7 +204,7 @@ LIST_TOP = "Top"
 ORCA_KEY_NAME = "insert"
 
 # A program whose press meets a run-time error (FailingPress.cpp), heard with Orca started first.
-ORDERS = ("before", "after", "after-on-running-bus", "report")
+ORDERS = ("before", "after", "after-on-running-bus", "report", "steps")
 
 # What the report of that error says, under the window's own title, and its one button.
 REPORT_TITLE = "Работа с элементами массива"
@@ -267,13 +269,88 @@ def hear_zoom(session, button, pyatspi):
     print("ctrl+plus: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
 
 
+# The first steps of every run say the same; the fourth says the first element drawn.
+FIRST_STEPS = (
+    "Генератор случайных чисел запущен заново, от часов.",
+    "Создан массив Elements: 15 нулей.",
+    "Шрифт — полужирный, 14 пт; цвет — красный.",
+)
+STEPPING_TITLE = "Ход выполнения"
+VARIABLES = ("i", "r", "SumAll", "SumEven", "ProductAll", "ProductOdd", "Цвет")
+
+
+def stepping_window(pyatspi, reader):
+    def found():
+        application = reader.find_application()
+        if application is None:
+            return None
+        for index in range(application.childCount):
+            frame = application.getChildAtIndex(index)
+            if frame is not None and frame.name == STEPPING_TITLE:
+                return frame
+        return None
+    return reader.pump_until(found, f"the window «{STEPPING_TITLE}» on the accessibility bus")
+
+
+def find_part(accessible, role, name=None, description=None):
+    if accessible.getRole() == role and name in (None, accessible.name) \
+            and description in (None, accessible.description):
+        return accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        found = find_part(child, role, name, description) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def hear_steps(session, button, pyatspi, reader):
+    """Four presses of F8 in the form window: Orca says each step's sentence once, the focus
+    stays on the button, and the variables are a table a screen reader reads cell by cell."""
+    for number in range(1, 5):
+        before_speech = len(session.spoken())
+        subprocess.run(["xdotool", "key", "--window", session.window, "F8"], check=True,
+                       timeout=DEADLINE_SECONDS)
+        if number <= len(FIRST_STEPS):
+            words = FIRST_STEPS[number - 1]
+        else:
+            frame = stepping_window(pyatspi, reader)
+            sentence = find_part(frame, pyatspi.ROLE_LABEL, description="Шаг")
+            check(sentence is not None, "the stepping window has no sentence label")
+            reader.pump_until(lambda: "Элемент 1 =" in sentence.name,
+                              "the fourth step's sentence on screen")
+            # Said as it is read: ⌊x × 28⌋ as «целая часть от x × 28».
+            words = sentence.name.replace("⌊", "целая часть от ").replace("⌋", ",")
+        wait_until(lambda: any(words in line for line in session.spoken()[before_speech:]),
+                   f"Orca to say step {number}: «{words}»", pump=session.orca_alive)
+        # Whatever else is still on its way comes in well under this.
+        time.sleep(1.0)
+        said = session.spoken()[before_speech:]
+        heard = sum(line.count(words) for line in said)
+        check(heard == 1, f"step {number}: Orca said {said}, «{words}» {heard} times")
+        check(button.getState().contains(pyatspi.STATE_FOCUSED),
+              f"step {number} took the focus away from the button")
+        print(f"F8, step {number}: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+
+    frame = stepping_window(pyatspi, reader)
+    table = find_part(frame, pyatspi.ROLE_TABLE, "Переменные")
+    check(table is not None, "the stepping window has no table of the variables")
+    cells = table.queryTable()
+    names = [cells.getRowDescription(row) for row in range(cells.nRows)]
+    check(tuple(names) == VARIABLES, f"the variables' rows are {names}")
+    values = {name: cells.getAccessibleAt(row, 0).name for row, name in enumerate(names)}
+    check(values["i"] == "1" and values["SumAll"] == "—" and values["Цвет"] == "красный",
+          f"the variables read {values} after the first element's step")
+    print(f"the variables, over AT-SPI: {values}")
+
+
 def run(program, order, work):
     if order not in ORDERS:
         print(f"usage: orca.py PROGRAM {'|'.join(ORDERS)} WORK-DIR", file=sys.stderr)
         return 2
     session = Session(program, work)
     try:
-        if order in ("before", "report"):
+        if order in ("before", "report", "steps"):
             session.start_orca()
             session.start_program()
             session.focus_window()
@@ -298,6 +375,9 @@ def run(program, order, work):
         wait_for_orca_listening(reader)
         if order == "report":
             hear_report(session, button, pyatspi)
+            return 0
+        if order == "steps":
+            hear_steps(session, button, pyatspi, reader)
             return 0
 
         press_words = []

@@ -66,7 +66,8 @@ program_pid=$!
 
 # The window as weston sees it: a view of an xdg_toplevel surface that our process made, so the
 # program speaks Wayland itself (a window through XWayland would be Xwayland's).
-toplevel_pattern="View [0-9]+ \(role xdg_toplevel, PID $program_pid, [^)]*top-level window '([^']*)' of ([^,]*), [^)]*\):"
+# The form window's, not the stepping window's (F8's «Ход выполнения», below).
+toplevel_pattern="View [0-9]+ \(role xdg_toplevel, PID $program_pid, [^)]*top-level window '(Работа[^']*)' of ([^,]*), [^)]*\):"
 geometry_pattern="position: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\)"
 opaque_pattern="\[opaque: \((-?[0-9]+), (-?[0-9]+)\) -> \((-?[0-9]+), (-?[0-9]+)\)\]"
 # The program's window as weston's scene graph describes it, once it matches PATTERN too.
@@ -127,6 +128,39 @@ done
 window_top=${BASH_REMATCH[2]} window_right=${BASH_REMATCH[3]}
 ask printed "$left" "$top" "$width" "$height" "${screenshot%.png}-150.png" 150
 
+# F8 steps through a press in a window of its own, and the form window stays as it was.
+# Where it stands and where its client area is, as weston's scene graph says.
+placement() { grep -E -o -e "$geometry_pattern" -e "$opaque_pattern" <<<"$1"; }
+form_placement=$(placement "$window")
+for _ in 1 2 3 4; do ask key f8; done
+stepping_pattern="View [0-9]+ \(role xdg_toplevel, PID $program_pid, [^)]*top-level window 'Ход выполнения'"
+stepping=
+for _ in $(seq 100); do
+    scene=$(WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null) || true
+    if [[ $scene =~ $stepping_pattern ]]; then
+        stepping=1
+        break
+    fi
+    sleep 0.1
+done
+[[ -n $stepping ]] || fail "F8 opened no window «Ход выполнения»"
+stepping_view=$(grep -A 1 -E "$stepping_pattern" <<<"$scene")
+[[ $stepping_view =~ $geometry_pattern ]] || fail "weston gave no position for «Ход выполнения»"
+stepping_top=${BASH_REMATCH[2]} stepping_right=${BASH_REMATCH[3]}
+find_window "$opaque_pattern"
+[[ $(placement "$window") == "$form_placement" ]] ||
+    fail "the form window moved or changed size as stepping began: $window"
+# F5 runs the rest of the run: a whole block more, as a press prints it. Then the stepping
+# window is closed with its own close button, where it may lie over the form window's.
+ask key f5
+ask click $((stepping_right - 20)) $((stepping_top + 15))
+for _ in $(seq 100); do
+    scene=$(WAYLAND_DISPLAY=$socket weston-debug scene-graph 2>/dev/null) || true
+    [[ $scene =~ $stepping_pattern ]] || break
+    sleep 0.1
+done
+[[ ! $scene =~ $stepping_pattern ]] || fail "«Ход выполнения» did not close"
+
 # Qt draws the close button 18 pixels wide, 8 from the title bar's right end, centred in its 30.
 ask click $((window_right - 20)) $((window_top + 15))
 status=0
@@ -139,5 +173,5 @@ program_pid=
 exec {to_probe}>&-
 wait "$probe_pid" || fail "the remote desktop session did not end cleanly"
 probe_pid=
-echo "pressed, printed, zoomed to 150 % and closed with status 0 under weston; screenshots:" \
+echo "pressed, printed, zoomed to 150 %, stepped and closed with status 0 under weston; screenshots:" \
     "$screenshot, ${screenshot%.png}-150.png"

@@ -4,19 +4,23 @@
 #include <window/widgets/Accessibility.h>
 #include <window/widgets/ErrorReport.h>
 #include <window/widgets/FormButton.h>
+#include <window/widgets/Keys.h>
 #include <window/widgets/PrintArea.h>
 #include <window/widgets/QtConversions.h>
+#include <window/widgets/SteppingWindow.h>
 #include <window/widgets/WindowDefaults.h>
 
 #include <form/ExitStatus.h>
 #include <form/FormDescription.h>
 
 #include <QAccessible>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -65,28 +69,6 @@ QRect zoomed(const QRect& normal, int percent)
     return {QPoint(scaled(normal.left(), percent), scaled(normal.top(), percent)),
             QPoint(scaled(normal.left() + normal.width(), percent) - 1,
                    scaled(normal.top() + normal.height(), percent) - 1)};
-}
-
-std::optional<form::ZoomChange> zoomChangeOf(const QKeyEvent& event)
-{
-    // Shift is left out: on many layouts plus is Shift and =, and the keypad's keys come either
-    // way.
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (modifiers != Qt::ControlModifier) {
-        return std::nullopt;
-    }
-    switch (event.key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        return form::ZoomChange::Larger;
-    case Qt::Key_Minus:
-        return form::ZoomChange::Smaller;
-    case Qt::Key_0:
-        return form::ZoomChange::Normal;
-    default:
-        return std::nullopt;
-    }
 }
 
 // A length of the window at one zoom as it is at another: the description's own scaled where
@@ -141,7 +123,13 @@ FormWindow::FormWindow(const form::FormDescription& description,
         button->setGeometry(normal);
         m_placedButtons.push_back({button, normal});
         m_buttons.push_back(button);
-        connect(button, &FormButton::clicked, this, [this, clicked = handler] { press(clicked); });
+        // The first procedure that can be watched is the one F8 steps through.
+        const bool stepped = !m_stepping && handler.canBeWatched();
+        if (stepped) {
+            m_stepping.emplace(m_pressControl, handler);
+        }
+        connect(button, &FormButton::clicked, this,
+                [this, clicked = handler, stepped] { press(clicked, stepped); });
     }
     if (!m_buttons.empty()) {
         m_buttons.front()->setFocus();
@@ -181,9 +169,24 @@ QRegion FormWindow::buttonsRegion() const
     return region;
 }
 
-void FormWindow::press(const form::ClickHandler& handler)
+void FormWindow::press(const form::ClickHandler& handler, bool stepped)
 {
-    const form::PressOutcome outcome = m_pressControl.press(handler);
+    form::PressOutcome outcome;
+    if (stepped) {
+        outcome = m_stepping->press();
+        showSteppingView();
+    } else {
+        if (m_stepping) {
+            // A run half stepped is finished before another procedure prints under it.
+            const form::StepOutcome rest = m_stepping->finish();
+            if (rest.error) {
+                showNewText();
+                report(*rest.error);
+                return;
+            }
+        }
+        outcome = m_pressControl.press(handler);
+    }
     showNewText();
     if (!outcome.speech.empty()) {
         m_pressAnnouncement.say(toQString(outcome.speech));
@@ -191,6 +194,109 @@ void FormWindow::press(const form::ClickHandler& handler)
     if (outcome.error) {
         report(*outcome.error);
     }
+}
+
+void FormWindow::step(AskedIn where)
+{
+    if (!m_stepping) {
+        return;
+    }
+    m_stepping->stopShowing();
+    takeStep(m_stepping->step(), where);
+}
+
+void FormWindow::finishStepping(AskedIn where)
+{
+    if (m_stepping && m_stepping->running()) {
+        takeStep(m_stepping->finish(), where);
+    }
+}
+
+void FormWindow::showStepping(bool on)
+{
+    if (!m_stepping) {
+        return;
+    }
+    if (!on) {
+        m_stepping->stopShowing();
+        showSteppingView();
+        return;
+    }
+    takeStep(m_stepping->startShowing(), AskedIn::SteppingWindow);
+}
+
+void FormWindow::takeStep(const form::StepOutcome& outcome, AskedIn where)
+{
+    showNewText();
+    showSteppingView();
+    if (!outcome.speech.empty()) {
+        announcementIn(where).say(toQString(outcome.speech));
+    }
+    if (outcome.error) {
+        report(*outcome.error);
+        return;
+    }
+    if (m_stepping->showing()) {
+        if (m_showingTimer == nullptr) {
+            m_showingTimer = new QTimer(this);
+            m_showingTimer->setSingleShot(true);
+            connect(m_showingTimer, &QTimer::timeout, this, [this] {
+                if (m_stepping->showing()) {
+                    takeStep(m_stepping->showNext(), AskedIn::SteppingWindow);
+                }
+            });
+        }
+        m_showingTimer->start(m_stepping->paceMilliseconds());
+    } else if (m_showingTimer != nullptr) {
+        m_showingTimer->stop();
+    }
+}
+
+void FormWindow::showSteppingView()
+{
+    if (m_steppingWindow == nullptr) {
+        if (!m_stepping->running()) {
+            return;
+        }
+        m_steppingWindow = new SteppingWindow(*this);
+        connect(m_steppingWindow, &SteppingWindow::stepAsked, this,
+                [this] { step(AskedIn::SteppingWindow); });
+        connect(m_steppingWindow, &SteppingWindow::finishAsked, this,
+                [this] { finishStepping(AskedIn::SteppingWindow); });
+        connect(m_steppingWindow, &SteppingWindow::showingAsked, this, &FormWindow::showStepping);
+        // Closed, the stepping window has no one listening in it any more.
+        connect(m_steppingWindow, &SteppingWindow::closed, this,
+                [this] { finishStepping(AskedIn::FormWindow); });
+        const auto pace = [this](const std::u16string& said) {
+            showSteppingView();
+            announcementIn(AskedIn::SteppingWindow).say(toQString(said));
+        };
+        connect(m_steppingWindow, &SteppingWindow::slowerAsked, this,
+                [this, pace] { pace(m_stepping->slower()); });
+        connect(m_steppingWindow, &SteppingWindow::fasterAsked, this,
+                [this, pace] { pace(m_stepping->faster()); });
+    }
+    m_steppingWindow->showView(m_stepping->view(), m_stepping->showing(),
+                               toQString(m_stepping->paceText()));
+    if (m_stepping->running() && !m_steppingWindow->isVisible()) {
+        m_steppingWindow->adjustSize();
+        m_steppingWindow->placeBesideOwner();
+        m_steppingWindow->show();
+    }
+}
+
+PressAnnouncement& FormWindow::announcementIn(AskedIn where)
+{
+    switch (where) {
+    case AskedIn::FormWindow:
+        break;
+    case AskedIn::SteppingWindow:
+        if (m_steppingWindow != nullptr) {
+            return m_steppingWindow->announcement();
+        }
+        break;
+    }
+    return m_pressAnnouncement;
 }
 
 void FormWindow::showNewText()
@@ -234,6 +340,18 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     }
     if (const std::optional<form::ZoomChange> change = zoomChangeOf(*event)) {
         takeZoom(m_zoomControl.key({*change, event->isAutoRepeat()}, fits()));
+        event->accept();
+        return;
+    }
+    if (const std::optional<SteppingKey> key = steppingKeyOf(*event); key && m_stepping) {
+        switch (*key) {
+        case SteppingKey::Step:
+            step(AskedIn::FormWindow);
+            break;
+        case SteppingKey::Finish:
+            finishStepping(AskedIn::FormWindow);
+            break;
+        }
         event->accept();
         return;
     }
@@ -282,6 +400,15 @@ void FormWindow::takeZoom(const form::ZoomOutcome& outcome)
     }
     if (!outcome.speech.empty()) {
         m_pressAnnouncement.say(toQString(outcome.speech));
+    }
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_steppingWindow != nullptr) {
+        // Hidden, not closed: closing it would finish the run first.
+        m_steppingWindow->hide();
     }
 }
 

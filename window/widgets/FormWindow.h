@@ -4,6 +4,7 @@
 
 #include <form/ClickHandlers.h>
 #include <form/PressControl.h>
+#include <form/SteppingControl.h>
 #include <form/Zoom.h>
 #include <form/ZoomControl.h>
 
@@ -11,6 +12,9 @@
 #include <QSize>
 #include <QWidget>
 
+class QTimer;
+
+#include <optional>
 #include <vector>
 
 namespace form {
@@ -22,6 +26,7 @@ namespace window {
 class ErrorReport;
 class FormButton;
 class PrintArea;
+class SteppingWindow;
 
 // A window built from its stored description: its client area is a print area with the
 // described buttons over it, and each button's click runs the procedure the description binds
@@ -34,6 +39,10 @@ class PrintArea;
 // at which the window would not fit its screen's work area is not taken. What a press and a
 // zoom key do is the form's controllers' to decide (PressControl, ZoomControl): the window
 // translates Qt's events for them, and lays out, draws and says what they answer.
+//
+// F8 runs the first button's procedure one step at a time instead, shown in a window of its own
+// beside this one («Ход выполнения», made at the first F8); F5 or Shift+F8 runs the rest of it.
+// What a step is and says is the form's SteppingControl's to decide.
 //
 // Once it is on screen and has nothing else to do, the window takes its icon and gets ready what
 // its procedures say they print (their previews): a first click then costs what later ones do,
@@ -58,6 +67,8 @@ public:
     [[nodiscard]] const std::vector<FormButton*>& buttons() const { return m_buttons; }
     // The report of a run-time error while it is open.
     [[nodiscard]] ErrorReport* errorReport() const { return m_errorReport; }
+    // The window a press is stepped through in, once the first step has made it.
+    [[nodiscard]] SteppingWindow* steppingWindow() const { return m_steppingWindow; }
     // In per cent, one of form::zoom::steps: every length of the window is multiplied by it.
     [[nodiscard]] int zoom() const { return m_zoomControl.zoom(); }
 
@@ -78,6 +89,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing the form window ends the program, the stepping window and all, as it stands.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct PlacedButton {
@@ -88,7 +101,16 @@ private:
 
     void turnWheel(QWheelEvent& event);
     void takeZoom(const form::ZoomOutcome& outcome);
-    void press(const form::ClickHandler& handler);
+    void press(const form::ClickHandler& handler, bool stepped);
+    // Stepping is asked for in this window or in the stepping window, and what it says is said
+    // in the window it was asked in: where the screen reader has its focus.
+    enum class AskedIn { FormWindow, SteppingWindow };
+    void step(AskedIn where);
+    void finishStepping(AskedIn where);
+    void showStepping(bool on);
+    void takeStep(const form::StepOutcome& outcome, AskedIn where);
+    void showSteppingView();
+    [[nodiscard]] PressAnnouncement& announcementIn(AskedIn where);
     void showNewText();
     void report(const form::RunTimeErrorReport& error);
     void askForIdleTime();
@@ -112,8 +134,11 @@ private:
     ErrorReport* m_errorReport = nullptr;
     bool m_startedUp = false;
     bool m_idleTimeAsked = false;
+    SteppingWindow* m_steppingWindow = nullptr;
+    QTimer* m_showingTimer = nullptr;
     // Last, so that they go before the print surface they hear.
     form::PressControl m_pressControl;
+    std::optional<form::SteppingControl> m_stepping;
     PressAnnouncement m_pressAnnouncement;
 };
 
