@@ -477,11 +477,14 @@ function webKitDriver(webKit) {
             await go();
             const states = waitUntil === 'load' ? ['complete'] : ['interactive', 'complete'];
             for (const deadline = Date.now() + 30000; ;) {
+                let timer;
                 const state = await Promise.race([
                     evaluate((before) => performance.timeOrigin !== before && document.readyState,
                              before),
-                    new Promise((resolve) => setTimeout(resolve, 2000)),
-                ]).catch(() => undefined);
+                    new Promise((resolve) => {
+                        timer = setTimeout(resolve, 2000);
+                    }),
+                ]).catch(() => undefined).finally(() => clearTimeout(timer));
                 if (states.includes(state)) {
                     return;
                 }
