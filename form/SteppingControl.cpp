@@ -1,5 +1,6 @@
 #include <form/SteppingControl.h>
 
+#include <form/PressSpeech.h>
 #include <form/PrintedText.h>
 #include <form/StepSentences.h>
 
@@ -61,6 +62,30 @@ std::u16string shownIf(bool holds, std::u16string text)
 {
     return holds ? std::move(text) : std::u16string(nothing);
 }
+
+// A surface that only listens: what a run printed, said as a press's speech says it.
+class HeardSurface final : public exercise::PrintSurface {
+public:
+    void setFontBold(bool /*bold*/) override {}
+    void setFontSize(std::int16_t /*points*/) override {}
+    void setForeColor(exercise::Color color) override { m_color = color; }
+    void print(std::span<const exercise::PrintItem> items) override
+    {
+        for (const exercise::PrintItem& item : items) {
+            if (!std::holds_alternative<std::monostate>(item.value)) {
+                m_speech.heard(printedText(item.value), m_color);
+            }
+            if (item.separator == exercise::Separator::EndLine) {
+                m_speech.lineEnded();
+            }
+        }
+    }
+    [[nodiscard]] std::u16string take() { return m_speech.take(); }
+
+private:
+    PressSpeech m_speech;
+    exercise::Color m_color;
+};
 
 std::u16string joined(std::u16string first, const std::u16string& second)
 {
@@ -188,10 +213,20 @@ StepOutcome SteppingControl::replayTo(std::size_t until, Saying saying)
     case Saying::LastSentence:
         return {std::move(spoken), {}};
     case Saying::WhatPrinted:
-        // As a press says it: a listener hears the block, not a hundred sentences.
-        return {joined(u"Выполнено до конца.", printed.speech), {}};
+        // The whole block as a press says it, its first steps too: what the rest printed alone
+        // («Элементы массива: » and the last few) would pass for the whole array.
+        return {joined(u"Выполнено до конца.", wholeRunSpeech(done)), {}};
     }
     return {};
+}
+
+std::u16string SteppingControl::wholeRunSpeech(std::size_t stepsDone) const
+{
+    HeardSurface heard;
+    for (std::size_t at = 0; at < stepsDone; ++at) {
+        m_run->replay(at, heard);
+    }
+    return heard.take();
 }
 
 void SteppingControl::updateView(std::size_t stepsDone)

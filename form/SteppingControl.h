@@ -53,7 +53,8 @@ struct StepOutcome {
 //
 // The run is the watched procedure itself, recorded to its end when it starts (RecordedRun), so
 // a stepped run prints exactly what a press that drew the same numbers prints. What the steps
-// print is not said as a press's speech: each step's sentence is said instead.
+// print is not said as a press's speech: each step's sentence is said instead, and a run
+// finished at once says its whole block as a press would.
 class SteppingControl {
 public:
     // The time between two steps while showing, in milliseconds, slowest first.
@@ -98,6 +99,7 @@ private:
     // Replays steps until `until` are done, and shows the last of them.
     [[nodiscard]] StepOutcome replayTo(std::size_t until, Saying saying);
     [[nodiscard]] steps::Sentence sentenceAt(std::size_t at) const;
+    [[nodiscard]] std::u16string wholeRunSpeech(std::size_t stepsDone) const;
     void updateView(std::size_t stepIndex);
 
     PressControl& m_presses;

@@ -176,7 +176,9 @@ TEST_P(SteppingInterrupted, leavesWholeBlocks)
             << "the press's own block is said last";
     }
     if (row.stepsFirst > 0 && row.stepsFirst < stepsInARun) {
-        EXPECT_TRUE(said.starts_with(u"Выполнено до конца.")) << "the rest is said";
+        EXPECT_TRUE(said.starts_with(u"Выполнено до конца. Элементы массива: 10, 7, 0, -6, -7, 20, "
+                                     u"19, 17, 15, 13, 11, 9, -5, 3, 1. Чётные элементы: 10, 0,"))
+            << "the whole block is said, its first steps' elements too";
         EXPECT_EQ(window.stepping.view().stepsDone, stepsInARun);
     }
 }

@@ -120,7 +120,9 @@ def main(site, sources, page, single_page, face, face_licence, svg_icon, png_ico
     single = template.replace(
         'data-face="' + face.name + '"',
         'data-single-file data-face="' + data_url(face, 'font/woff2') + '"')
-    single = single.replace('href="handbook/press.html" target="_blank"', 'href="#short-handbook"')
+    for topic in ('press', 'steps'):
+        single = single.replace('href="handbook/' + topic + '.html" target="_blank"',
+                                'href="#short-handbook"')
     single = single.replace('<!--short-handbook-->',
                             (sources / 'short-handbook.html').read_text(encoding='utf-8').strip())
     single = '\n'.join(line for line in single.split('\n')

@@ -1,6 +1,8 @@
 // The page's entry points: page.js calls webStart once the face has loaded and webPrepare just
 // after, then webPress for each button's press and webResize whenever the view, its zoom or its
-// pixel ratio changes.
+// pixel ratio changes; and for stepping, webStep (F8, «Шаг», «По шагам»), webFinishStepping
+// (Shift+F8, «До конца»), webToggleShowing («Показывать»), webSlower and webFaster, and
+// webShowNextStep on each tick of the pace timer.
 #include <form/FormDescription.h>
 #include <form/StoredDescription.h>
 #include <web/Page.h>
@@ -51,6 +53,48 @@ EMSCRIPTEN_KEEPALIVE void webResize()
 {
     if (window != nullptr) {
         window->resize(pageViewHeight());
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webStep()
+{
+    if (window != nullptr) {
+        window->step();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webFinishStepping()
+{
+    if (window != nullptr) {
+        window->finishStepping();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webToggleShowing()
+{
+    if (window != nullptr) {
+        window->toggleShowing();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webShowNextStep()
+{
+    if (window != nullptr) {
+        window->showNextStep();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webSlower()
+{
+    if (window != nullptr) {
+        window->slower();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webFaster()
+{
+    if (window != nullptr) {
+        window->faster();
     }
 }
 }

@@ -52,4 +52,47 @@ addPageCalls({
     pageReportError: function (text) {
         arrayPage.reportError(arrayPage.utf8(HEAPU8, text));
     },
+    pageOfferStepping: function () {
+        arrayPage.offerStepping();
+    },
+    pageOpenStepping: function () {
+        arrayPage.openStepping();
+    },
+    pageAddAlgorithmLine: function (text, length) {
+        arrayPage.addAlgorithmLine(arrayPage.utf16(HEAPU8, text, length));
+    },
+    pageShowStepSentence: function (text, length) {
+        arrayPage.showStepText('step-sentence', arrayPage.utf16(HEAPU8, text, length));
+    },
+    pageShowStepCount: function (text, length) {
+        arrayPage.showStepText('step-count', arrayPage.utf16(HEAPU8, text, length));
+    },
+    pageShowVariable: function (index, name, nameLength, value, valueLength) {
+        arrayPage.showVariable(index, arrayPage.utf16(HEAPU8, name, nameLength),
+                               arrayPage.utf16(HEAPU8, value, valueLength));
+    },
+    pageShowElements: function (count, current) {
+        arrayPage.showElements(count, current);
+    },
+    pageShowElement: function (index, text, length) {
+        arrayPage.showElement(index, arrayPage.utf16(HEAPU8, text, length));
+    },
+    pageShowAlgorithmLine: function (index) {
+        arrayPage.showAlgorithmLine(index);
+    },
+    pageClearStepHistory: function () {
+        arrayPage.clearStepHistory();
+    },
+    pageAddStepHistory: function (text, length) {
+        arrayPage.addStepHistory(arrayPage.utf16(HEAPU8, text, length));
+    },
+    pageShowSteppingControls: function (running, showing, pace, length) {
+        arrayPage.showSteppingControls(running, showing, arrayPage.utf16(HEAPU8, pace, length));
+    },
+    pageStartStepTimer: function (milliseconds) {
+        arrayPage.startStepTimer(milliseconds);
+    },
+    pageStopStepTimer: function () {
+        arrayPage.stopStepTimer();
+    },
 });

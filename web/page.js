@@ -18,6 +18,12 @@ const arrayPage = {
     canvas: null,
     context: null,
     buttons: [],
+    started: false,
+    stepping: null,
+    stepTimer: null,
+    currentLine: -1,
+    historyGrew: false,
+    scrollingLists: false,
     // The form's width, and how many CSS pixels a pixel of it takes: 1 where the view has room for
     // the whole window, less where it is narrower (a phone's), as the page's style sizes the box.
     formWidth: 0,
@@ -77,6 +83,9 @@ const arrayPage = {
     },
     stopButtons: function () {
         for (const button of this.buttons) {
+            button.disabled = true;
+        }
+        for (const button of document.querySelectorAll('#step-start, #stepping button')) {
             button.disabled = true;
         }
     },
@@ -167,6 +176,167 @@ const arrayPage = {
         box.hidden = false;
     },
 
+    // The stepping region, «Ход выполнения»: made from its template at the first step, then shown
+    // as the C++ side tells, part by part. Each text is written only when it changes, so that
+    // nothing is laid out again for what stays.
+    offerStepping: function () {
+        const start = document.getElementById('step-start');
+        start.addEventListener('click', function () {
+            Module._webStep();
+        });
+        start.hidden = false;
+    },
+    openStepping: function () {
+        const template = document.getElementById('stepping-template');
+        const region = template.content.firstElementChild.cloneNode(true);
+        this.client.after(region);
+        const calls = {'step-next': '_webStep', 'step-finish': '_webFinishStepping',
+                       'step-show': '_webToggleShowing', 'step-slower': '_webSlower',
+                       'step-faster': '_webFaster'};
+        for (const [id, call] of Object.entries(calls)) {
+            document.getElementById(id).addEventListener('click', function () {
+                Module[call]();
+            });
+        }
+        this.stepping = {
+            elements: document.getElementById('step-elements'),
+            noArray: document.getElementById('step-no-array'),
+            variables: document.getElementById('step-variables').tBodies[0],
+            algorithm: document.getElementById('step-algorithm'),
+            history: document.getElementById('step-history'),
+            next: document.getElementById('step-next'),
+        };
+        // The region takes the place of «По шагам», and the focus it had.
+        const start = document.getElementById('step-start');
+        const hadFocus = document.activeElement === start;
+        start.hidden = true;
+        if (hadFocus) {
+            this.stepping.next.focus();
+        }
+        // Beside the window's box, or kept at the bottom of the view, it is in view already;
+        // below the box of a view too short for that, it comes into view.
+        this.stepping.next.scrollIntoView({block: 'nearest'});
+    },
+    setText: function (element, text) {
+        if (element.textContent !== text) {
+            element.textContent = text;
+        }
+    },
+    addAlgorithmLine: function (text) {
+        const line = document.createElement('li');
+        line.textContent = text;
+        this.stepping.algorithm.appendChild(line);
+    },
+    showStepText: function (id, text) {
+        this.setText(document.getElementById(id), text);
+    },
+    showVariable: function (index, name, value) {
+        const rows = this.stepping.variables;
+        while (rows.rows.length <= index) {
+            const row = rows.insertRow();
+            const heading = document.createElement('th');
+            heading.scope = 'row';
+            row.appendChild(heading);
+            row.insertCell();
+        }
+        this.setText(rows.rows[index].cells[0], name);
+        this.setText(rows.rows[index].cells[1], value);
+    },
+    // Marked for a screen reader and, not by colour alone, for the eye.
+    mark: function (element, marked, kind) {
+        if (marked) {
+            element.setAttribute('aria-current', kind);
+        } else {
+            element.removeAttribute('aria-current');
+        }
+    },
+    showElements: function (count, current) {
+        const table = this.stepping.elements;
+        const numbers = table.tHead.rows[0];
+        const values = table.tBodies[0].rows[0];
+        while (values.cells.length < count) {
+            const number = document.createElement('th');
+            number.scope = 'col';
+            number.textContent = String(values.cells.length + 1);
+            numbers.appendChild(number);
+            values.insertCell();
+        }
+        while (values.cells.length > count) {
+            numbers.lastElementChild.remove();
+            values.lastElementChild.remove();
+        }
+        for (let index = 0; index < count; ++index) {
+            this.mark(values.cells[index], index === current, 'true');
+            numbers.cells[index].classList.toggle('current', index === current);
+        }
+        table.hidden = count === 0;
+        this.stepping.noArray.hidden = count !== 0;
+    },
+    showElement: function (index, text) {
+        this.setText(this.stepping.elements.tBodies[0].rows[0].cells[index], text);
+    },
+    showAlgorithmLine: function (index) {
+        const lines = this.stepping.algorithm.children;
+        for (let line = 0; line < lines.length; ++line) {
+            this.mark(lines[line], line === index, 'step');
+        }
+        this.currentLine = index;
+    },
+    clearStepHistory: function () {
+        this.stepping.history.replaceChildren();
+    },
+    addStepHistory: function (text) {
+        const sentence = document.createElement('li');
+        sentence.textContent = text;
+        this.stepping.history.appendChild(sentence);
+        this.historyGrew = true;
+    },
+    // The last of each showing.
+    showSteppingControls: function (running, showing, pace) {
+        const self = this;
+        document.getElementById('step-show').setAttribute('aria-pressed', String(Boolean(showing)));
+        document.getElementById('step-finish').setAttribute('aria-disabled', String(!running));
+        this.setText(document.getElementById('step-pace'), pace);
+        if (!this.scrollingLists) {
+            this.scrollingLists = true;
+            requestAnimationFrame(function () {
+                self.scrollingLists = false;
+                self.scrollLists();
+            });
+        }
+    },
+    // Where the exercise's lines scroll in a box of their own (beside the window), the current
+    // one is kept in it, and the list of steps shows its newest; the page itself is never
+    // scrolled for them. Once a frame, as it is laid out anyway, however many steps came in it.
+    scrollLists: function () {
+        const list = this.stepping.algorithm;
+        if (this.currentLine >= 0 && list.scrollHeight > list.clientHeight) {
+            const box = list.getBoundingClientRect();
+            const line = list.children[this.currentLine].getBoundingClientRect();
+            if (line.top < box.top) {
+                list.scrollTop -= box.top - line.top;
+            } else if (line.bottom > box.bottom) {
+                list.scrollTop += line.bottom - box.bottom;
+            }
+        }
+        if (this.historyGrew) {
+            this.historyGrew = false;
+            this.stepping.history.scrollTop = this.stepping.history.scrollHeight;
+        }
+    },
+    startStepTimer: function (milliseconds) {
+        const self = this;
+        this.stopStepTimer();
+        this.stepTimer = setTimeout(function () {
+            self.stepTimer = null;
+            Module._webShowNextStep();
+        }, milliseconds);
+    },
+    stopStepTimer: function () {
+        clearTimeout(this.stepTimer);
+        this.stepTimer = null;
+    },
+
     // The box the style gives the client area: as tall as the view below its top, less the
     // margin under it, in the form's pixels; its width sets the scale.
     viewHeight: function () {
@@ -205,6 +375,7 @@ const arrayPage = {
             event.preventDefault();
         });
         Module._webStart();
+        this.started = true;
         performance.mark('window shown');
         // Once the window is painted, while the page waits for the first press.
         setTimeout(function () {
@@ -231,11 +402,25 @@ var Module = {
     },
 };
 
-// F1 opens the handbook as the «Справка» link does, where the browser lets the page have the key.
+// F1 opens the handbook as the «Справка» link does, where the browser lets the page have the key:
+// from the stepping region, its own link, to the page on stepping.
+// F8 steps, and Shift+F8 runs the rest, as «Шаг» and «До конца» do: F5, the desktop's key for
+// the rest, reloads a page.
 document.addEventListener('keydown', function (event) {
-    if (event.key === 'F1' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    if (event.ctrlKey || event.altKey || event.metaKey) {
+        return;
+    }
+    if (event.key === 'F1') {
         event.preventDefault();
-        document.getElementById('help').click();
+        const inRegion = document.activeElement.closest('#stepping') !== null;
+        document.getElementById(inRegion ? 'step-help' : 'help').click();
+    } else if (event.key === 'F8' && arrayPage.started) {
+        event.preventDefault();
+        if (event.shiftKey) {
+            Module._webFinishStepping();
+        } else {
+            Module._webStep();
+        }
     }
 });
 

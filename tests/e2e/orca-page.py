@@ -9,7 +9,9 @@ words once: the elements, which of them are even and which odd, and the four res
 computed here again from the elements heard. No earlier press is said again, and the focus stays
 on the button.
 
-Usage: orca-page.py SITE-DIR before WORK-DIR [chromium|firefox]
+Usage: orca-page.py SITE-DIR before|steps WORK-DIR [chromium|firefox]
+  steps   three steps by F8 in place of the presses: each step's sentence said once, as the
+          step is taken, none said again, and the focus left on the button
 
 Orca runs before the browser starts. Chromium shows its pages on the accessibility bus only to a
 screen reader that was running when the browser started: Orca turned on after it finds no page
@@ -181,9 +183,38 @@ def words_heard(session, since):
     return [line for line in session.spoken()[since:] if "Сумма всех элементов" in line]
 
 
+# What the first three steps of any run say: the reseed, the array made, the look set.
+STEP_SENTENCES = ("Генератор случайных чисел запущен заново, от часов.",
+                  "Создан массив Elements: 15 нулей.",
+                  "Шрифт — полужирный, 14 пт; цвет — красный.")
+
+
+def hear_steps(session, button, pyatspi):
+    for number, sentence in enumerate(STEP_SENTENCES, start=1):
+        before_speech = len(session.spoken())
+        subprocess.run(["xdotool", "key", "--window", session.window, "F8"], check=True,
+                       timeout=DEADLINE_SECONDS)
+        wait_until(lambda: any(sentence in line for line in session.spoken()[before_speech:]),
+                   f"Orca to speak step {number}", pump=session.orca_alive)
+        # Whatever else is still on its way comes in well under this.
+        time.sleep(1.0)
+        said = session.spoken()[before_speech:]
+        heard = [line for line in said if sentence in line]
+        check(len(heard) == 1 and heard[0].strip() == sentence,
+              f"step {number}: Orca said {said}, «{sentence}» expected once")
+        for other in STEP_SENTENCES:
+            check(other == sentence or not any(other in line for line in said),
+                  f"step {number}: another step's sentence was said too: {said}")
+        check(button.getState().contains(pyatspi.STATE_FOCUSED),
+              f"step {number} took the focus away from the button")
+        print(f"step {number} (F8), Orca before: " +
+              " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+
+
 def run(site_folder, order, work, browser="chromium"):
-    if order != "before" or browser not in BROWSERS:
-        print("usage: orca-page.py SITE-DIR before WORK-DIR [chromium|firefox]", file=sys.stderr)
+    if order not in ("before", "steps") or browser not in BROWSERS:
+        print("usage: orca-page.py SITE-DIR before|steps WORK-DIR [chromium|firefox]",
+              file=sys.stderr)
         return 2
     site = Site(site_folder)
     session = orca.Session(None, work)
@@ -203,6 +234,9 @@ def run(site_folder, order, work, browser="chromium"):
         wait_until(lambda: any(loaded in said for said in session.spoken()),
                    "Orca to find the page", seconds=DEADLINE_SECONDS, pump=session.orca_alive)
         time.sleep(1.0)
+        if order == "steps":
+            hear_steps(session, button, pyatspi)
+            return 0
 
         heard_before = []
         for number, how in enumerate(("Space", "click"), start=1):

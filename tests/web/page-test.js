@@ -316,7 +316,7 @@ async function checkAccessible(engine, page, said) {
     if (engine === 'chromium') {
         // As Chromium's accessibility tree holds it, level by level: the page by its caption,
         // its main landmark with the level-one heading and the handbook's link, the focused
-        // button, the words in a polite live region, and no canvas.
+        // button, «По шагам», the words in a polite live region, and no canvas.
         const {nodes} = await (await page.puppeteer.createCDPSession())
             .send('Accessibility.getFullAXTree');
         const seen = nodes.filter((node) => !node.ignored).map((node) => {
@@ -328,10 +328,12 @@ async function checkAccessible(engine, page, said) {
         assert.deepEqual(seen, [['RootWebArea', caption, true, ''],
                                 ['main', '', false, ''],
                                 ['heading', caption, false, ''],
+                                ['button', 'По шагам', false, ''],
                                 ['link', 'Справка', false, ''],
                                 ['StaticText', said, false, ''],
                                 ['StaticText', caption, false, ''],
                                 ['button', 'МАССИВ', true, ''],
+                                ['StaticText', 'По шагам', false, ''],
                                 ['StaticText', 'Справка', false, ''],
                                 ['StaticText', 'МАССИВ', false, '']]);
         assert.ok(nodes.some((node) => !node.ignored && (node.properties || []).some(
@@ -347,13 +349,14 @@ async function checkAccessible(engine, page, said) {
         assert.deepEqual(given, [{role: 'main', name: '', focused: false},
                                  {role: 'heading', name: caption, focused: false},
                                  {role: 'button', name: 'МАССИВ', focused: true},
+                                 {role: 'button', name: 'По шагам', focused: false},
                                  {role: 'link', name: 'Справка', focused: false}]);
         return;
     }
     // WebDriver BiDi shows no accessibility tree; what it has is the search of Firefox's own
-    // tree by role and accessible name: the one button found so is the focused one, nothing
-    // else in the page is a button or an image, and the page has one main landmark, one
-    // level-one heading and the handbook's link.
+    // tree by role and accessible name: the one button found so is the focused one, the other
+    // button is «По шагам», nothing in the page is an image, and the page has one main landmark,
+    // one level-one heading and the handbook's link.
     const found = await page.puppeteer.$$('aria/МАССИВ[role="button"]');
     assert.equal(found.length, 1, 'one button named МАССИВ in the accessibility tree');
     assert.equal(await found[0].evaluate((node) => node === document.activeElement), true,
@@ -362,7 +365,9 @@ async function checkAccessible(engine, page, said) {
                  'the page\'s heading in the accessibility tree');
     assert.equal((await page.puppeteer.$$('aria/Справка[role="link"]')).length, 1,
                  'the handbook\'s link in the accessibility tree');
-    for (const [role, count] of [['button', 1], ['img', 0], ['main', 1]]) {
+    assert.equal((await page.puppeteer.$$('aria/По шагам[role="button"]')).length, 1,
+                 'the button that starts stepping in the accessibility tree');
+    for (const [role, count] of [['button', 2], ['img', 0], ['main', 1]]) {
         assert.equal((await page.puppeteer.$$('aria/[role="' + role + '"]')).length, count,
                      'the ' + role + 's in the accessibility tree');
     }
