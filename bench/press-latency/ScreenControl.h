@@ -3,6 +3,7 @@
 #include "ScreenWatch.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 
 #include <chrono>
 #include <cstdint>
@@ -23,9 +24,13 @@ struct Picture {
     }
 };
 
-// What the benchmark does to the screen, on a connection of its own: clicks with XTest, reads
-// pixels back, resizes and pings windows. Every request is sent at once, so a time taken right
-// after a call is the time it left for the server. It does not watch: see ScreenWatch.
+// What the benchmark does to the screen, on a connection of its own: clicks and keys with XTest,
+// reads pixels back, resizes and pings windows. Every request is sent at once, so a time taken
+// right after a call is the time it left for the server. It does not watch: see ScreenWatch.
+//
+// Pixels come through shared memory where the server offers it: a picture of a whole window then
+// takes a fraction of a millisecond rather than milliseconds through the socket, so that it can
+// tell apart two paintings a millisecond apart.
 class ScreenControl {
 public:
     // Raises std::runtime_error when the display cannot be opened, lacks XTest or is not a
@@ -50,15 +55,31 @@ public:
     // Queues a click without sending it; send() sends all that is queued.
     void queueClick(int x, int y);
     void send();
+    // Presses the key and lets it go at once, one stroke to the window under the pointer.
+    // Returns when both left for the server.
+    Clock::time_point key(KeySym key);
 
     void resize(Window window, int width, int height);
     // Asks the window's owner to answer; ScreenWatch sees the answer with this serial.
     void ping(Window window, long serial);
+    // Answers a ping itself, as no window was asked: ScreenWatch reports the answer, with the
+    // serial returned (below zero, never a ping's), after every drawing the server did before
+    // it. A mark in the order of the reports, where their times come too late to tell.
+    long mark();
 
 private:
+    // The pixels of `area` into the shared segment, as an image that does not own them; null
+    // when the server cannot share memory with us.
+    XImage* sharedImage(const Area& area);
+    void releaseShared();
+
     Display* m_display = nullptr;
     Atom m_protocols = 0;
     Atom m_ping = 0;
+    long m_lastMark = 0;
+    bool m_canShare = false;
+    XShmSegmentInfo m_shared{};
+    std::size_t m_sharedBytes = 0;
 };
 
 } // namespace presslatency

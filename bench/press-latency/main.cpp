@@ -13,19 +13,28 @@
 //   _NET_WM_PING through each program's event handling and the time from a click to the
 //   button's first repaint (its pressed face).
 //
-// Optional: memory after many presses, and after the window is made large and small again.
+// Optional: memory after many presses, and after the window is made large and small again; and,
+// for the program alone (the yardsticks have no stepping), a press stepped through with F8 in
+// fresh processes (see measureStepping), with a press beside the steps in the same process.
 // Run it through end-to-end.sh, which gives it an X server of its own; it never runs as a test.
 
 #include "ChildProgram.h"
+#include "Film.h"
 #include "ScreenControl.h"
 #include "ScreenWatch.h"
 
+#include <exercise/ArrayExercise.h>
+#include <form/ClickHandlers.h>
 #include <form/FormDescription.h>
+#include <form/RecordedRun.h>
 #include <form/StoredDescription.h>
+#include <runtime/ClockSeededRandomSource.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +85,19 @@ constexpr int redPixelsForText = 6;
 // How far below the earlier text the new red line can start, and how much room it needs.
 constexpr int newLineBand = 64;
 constexpr int lineRoom = 28;
+// The other colours a press prints in; black is its results'.
+constexpr std::uint32_t blue = 0x0000FF;
+constexpr std::uint32_t magenta = 0xFF00FF;
+constexpr std::uint32_t black = 0x000000;
+// A press's six lines fit in this, with room to spare.
+constexpr int blockRoom = 200;
+// A step's drawing is over once nothing has been drawn for this long: far more than Qt leaves
+// between the paintings of one turn of its event loop.
+constexpr auto stepQuiet = 100ms;
+// The goal for each step, from the key to its pixels.
+constexpr double frameMs = 1000.0 / 60.0;
+// Presses after the stepped runs, in the same process, as far as the screen has room for them.
+constexpr int pressesAfterStepping = 3;
 
 struct Subject {
     std::string name;
@@ -101,6 +123,8 @@ struct Options {
     int resizeWidth = 0;
     int resizeHeight = 0;
     bool timing = true;
+    // Fresh processes of ours stepped through a whole run each; none: no stepping.
+    int steppingStarts = 0;
     bool keepOutput = false;
     bool trace = false;
 };
@@ -121,6 +145,130 @@ struct PressTimes {
     double textMs = 0;
     std::optional<double> reactionMs;
 };
+
+// A run of the exercise as F8 goes through it: its steps, and how many of them print on Form1,
+// by what they print. The same for every run, whatever numbers it draws.
+struct RunShape {
+    std::size_t steps = 0;
+    int elements = 0;   // the first line's, in red
+    int secondLine = 0; // the even ones in blue, the odd ones in magenta
+    int results = 0;    // the four results, in black
+
+    [[nodiscard]] int printing() const { return elements + secondLine + results; }
+};
+
+RunShape runShape()
+{
+    runtime::ClockSeededRandomSource random;
+    const form::ClickHandler handler(
+        [&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
+            exercise::RunArrayExercise(surface, random, observer);
+        });
+    const form::RecordedRun run = form::RecordedRun::record(handler);
+    RunShape shape;
+    shape.steps = run.replayCount();
+    for (const form::RecordedRun::Step& step : run.steps()) {
+        using exercise::ExerciseStep;
+        switch (step.kind) {
+        case ExerciseStep::DrawElement:
+            ++shape.elements;
+            break;
+        case ExerciseStep::PrintEven:
+        case ExerciseStep::PrintOdd:
+            ++shape.secondLine;
+            break;
+        case ExerciseStep::PrintSumAll:
+        case ExerciseStep::PrintSumEven:
+        case ExerciseStep::PrintProductAll:
+        case ExerciseStep::PrintProductOdd:
+            ++shape.results;
+            break;
+        case ExerciseStep::Reseed:
+        case ExerciseStep::MakeArray:
+        case ExerciseStep::SetLook:
+        case ExerciseStep::EndFirstLine:
+        case ExerciseStep::SetTotals:
+        case ExerciseStep::AddToSumAll:
+        case ExerciseStep::TestParity:
+        case ExerciseStep::AddToSumEven:
+        case ExerciseStep::MultiplyProductAll:
+        case ExerciseStep::MultiplyProductOdd:
+        case ExerciseStep::EndSecondLine:
+        case ExerciseStep::SetBlack:
+        case ExerciseStep::ReleaseArray:
+            break;
+        }
+    }
+    return shape;
+}
+
+// One fresh process stepped through a whole run with F8, then halfway through a second one and
+// finished with F5, then pressed; each time from the key or click leaving for the server.
+struct SteppingFigures {
+    double residentAtStartMiB = 0;
+    double residentSteppedMiB = 0; // after the whole run, the stepping window open
+    // The first F8, which makes the stepping window: to its mapping and to its first painting
+    // that shows all it ended up showing; Form1's pixels, if it drew any.
+    double firstMappedMs = 0;
+    double firstPaintedMs = 0;
+    std::optional<double> firstForm1Ms;
+    // The first step that prints on Form1, and its time to its pixels there.
+    std::size_t firstPrintingStep = 0;
+    double firstPrintingForm1Ms = 0;
+    // Every later F8 of the run: to the last drawing of the step, in either window.
+    std::vector<double> laterStepMs;
+    // Those that print on Form1: to their last drawing there, and to the step's last drawing.
+    std::vector<double> printingForm1Ms;
+    std::vector<double> printingStepMs;
+    // Those that print nothing: to the stepping window's last drawing.
+    std::vector<double> silentStepMs;
+    // Steps that drew into Form1 and changed none of its pixels.
+    int form1DrawnUnchanged = 0;
+    std::size_t finishedAtStep = 0;
+    // F5: to the rest of the block whole on Form1, and to the stepping window's last drawing.
+    double finishForm1Ms = 0;
+    double finishSteppingMs = 0;
+    // The presses after: to the new red text, as the timing run has it, and to the whole block.
+    std::vector<double> pressTextMs;
+    std::vector<double> pressBlockMs;
+};
+
+// What a step changed on Form1: how many pixels took each of the colours the exercise prints in.
+struct NewInk {
+    int red = 0;
+    int blueOrMagenta = 0;
+    int black = 0;
+    int other = 0;
+
+    [[nodiscard]] bool any() const { return red + blueOrMagenta + black + other > 0; }
+};
+
+NewInk newInk(const Picture& before, const Picture& after)
+{
+    NewInk ink;
+    for (std::size_t i = 0; i < after.pixels.size(); ++i) {
+        const std::uint32_t pixel = after.pixels[i];
+        if (pixel == before.pixels[i]) {
+            continue;
+        }
+        switch (pixel) {
+        case red:
+            ++ink.red;
+            break;
+        case blue:
+        case magenta:
+            ++ink.blueOrMagenta;
+            break;
+        case black:
+            ++ink.black;
+            break;
+        default:
+            ++ink.other;
+            break;
+        }
+    }
+    return ink;
+}
 
 [[noreturn]] void fail(const std::string& why)
 {
@@ -285,6 +433,48 @@ public:
         stop(run);
     }
 
+    // A fresh process, made as tall as the screen and left idle, stepped through a whole run,
+    // then halfway through a second one and finished with F5, then pressed: see the parts
+    // below. Each key and click is sent once the screen has been quiet for stepQuiet.
+    SteppingFigures measureStepping(const Subject& subject, const RunShape& shape)
+    {
+        Run run = start(subject);
+        const std::uint32_t background = backgroundOf(run);
+        makeTall(run);
+        idle(run);
+        SteppingFigures figures;
+        figures.residentAtStartMiB = toMiB(run.child->residentKiB());
+        const Window steppingWindow = stepFirst(run, figures);
+        stepTheRest(run, steppingWindow, shape, figures);
+        restFor(m_options.idle);
+        figures.residentSteppedMiB = toMiB(run.child->residentKiB());
+        int floor = lowestInk(run, 0, background) + 1;
+        finishHalfway(run, steppingWindow, shape, floor, figures);
+        floor = lowestInk(run, floor, background) + 1;
+        for (int n = 0; n < pressesAfterStepping && floor + blockRoom <= run.client.height; ++n) {
+            restFor(m_options.gap);
+            pressBesideSteps(run, floor, figures);
+            floor = lowestInk(run, floor, background) + 1;
+        }
+        stop(run);
+        return figures;
+    }
+
+    // Resident memory, in MiB, of a fresh process as tall as measureStepping makes it, after one
+    // press and a rest: the program as it is for a pupil who never steps.
+    double measurePressedMemory(const Subject& subject)
+    {
+        Run run = start(subject);
+        makeTall(run);
+        idle(run);
+        int textFloor = 0;
+        (void)press(run, textFloor, backgroundOf(run), subject.pressedFace);
+        restFor(m_options.idle);
+        const double resident = toMiB(run.child->residentKiB());
+        stop(run);
+        return resident;
+    }
+
 private:
     struct Run {
         std::unique_ptr<ChildProgram> child;
@@ -298,6 +488,255 @@ private:
     };
 
     static double toMiB(long kib) { return static_cast<double>(kib) / 1024.0; }
+
+    [[nodiscard]] Area onScreen(const Area& area) const
+    {
+        return area.intersected({0, 0, m_control.screenWidth(), m_control.screenHeight()});
+    }
+
+    // Where a press's block from `floor` down can be, in the client area.
+    [[nodiscard]] static Area blockArea(const Run& run, int floor)
+    {
+        return {run.client.x, run.client.y + floor, run.client.width,
+                std::min(blockRoom, run.client.height - floor)};
+    }
+
+    // The stepping window's area on screen, which must leave Form1 in sight.
+    Area steppingAreaBeside(Window window, const Run& run)
+    {
+        const Area area = onScreen(m_control.windowArea(window));
+        if (!area.intersected(run.client).empty()) {
+            fail("the stepping window covers Form1: it needs a screen at least " +
+                 std::to_string(run.client.width + area.width + 16) + " wide");
+        }
+        return area;
+    }
+
+    static double msFrom(const Effect& effect, Clock::time_point at)
+    {
+        return Milliseconds(at - effect.sent).count();
+    }
+
+    Clock::time_point sendF8() { return m_control.key(XK_F8); }
+
+    // When the film's area first showed what it ended up showing.
+    Clock::time_point shownAsItEnded(const Film& film, const Effect& effect, const char* what)
+    {
+        const Picture ended = m_control.picture(film.area());
+        const std::optional<Clock::time_point> shown = film.firstShowing(
+            effect, [&](const Picture& picture) { return picture.pixels == ended.pixels; });
+        if (!shown) {
+            fail(std::string(what) + " was never drawn");
+        }
+        return *shown;
+    }
+
+    // The first F8, which makes the stepping window: to its mapping and to its first painting
+    // that shows all it ended up showing, and to Form1's pixels if it changed any (a run's first
+    // steps print nothing). Returns the stepping window.
+    Window stepFirst(const Run& run, SteppingFigures& figures)
+    {
+        const Picture form1 = m_control.picture(run.client);
+        Film form1Film(run.client);
+        std::optional<Film> steppingFilm;
+        Window steppingWindow = 0;
+        Clock::time_point mapped;
+        const Effect first = settle(
+            "first F8", [this] { return sendF8(); },
+            [&](const std::vector<ScreenWatch::Report>& batch) {
+                for (const ScreenWatch::Report& report : batch) {
+                    if (report.kind == ScreenWatch::Report::Kind::Mapped && steppingWindow == 0) {
+                        steppingWindow = report.window;
+                        mapped = report.at;
+                        steppingFilm.emplace(onScreen(m_control.windowArea(steppingWindow)));
+                    }
+                }
+                form1Film.shoot(m_control, batch);
+                if (steppingFilm) {
+                    steppingFilm->shoot(m_control, batch);
+                }
+            });
+        if (steppingWindow == 0) {
+            fail("the first F8 opened no window");
+        }
+        (void)steppingAreaBeside(steppingWindow, run);
+        figures.firstMappedMs = msFrom(first, mapped);
+        figures.firstPaintedMs =
+            msFrom(first, shownAsItEnded(*steppingFilm, first, "the stepping window"));
+        if (m_control.picture(run.client).pixels != form1.pixels) {
+            figures.firstForm1Ms = msFrom(first, shownAsItEnded(form1Film, first, "Form1"));
+        }
+        return steppingWindow;
+    }
+
+    // Every later F8 of the run, to the step's last drawing in either window. Which steps print
+    // on Form1, and what, is told by its pixels before and after each, and checked against what
+    // a run prints.
+    void stepTheRest(const Run& run, Window steppingWindow, const RunShape& shape,
+                     SteppingFigures& figures)
+    {
+        Picture form1 = m_control.picture(run.client);
+        RunShape printed;
+        for (std::size_t step = 2; step <= shape.steps; ++step) {
+            const std::string which = "step " + std::to_string(step);
+            const Effect effect = settle(
+                "F8", [this] { return sendF8(); }, [](const std::vector<ScreenWatch::Report>&) {});
+            const std::optional<Clock::time_point> onStepping =
+                effect.lastDrawnInto(steppingAreaBeside(steppingWindow, run));
+            if (!onStepping) {
+                fail(which + " drew nothing in the stepping window");
+            }
+            const std::optional<Clock::time_point> onForm1 = effect.lastDrawnInto(run.client);
+            Picture form1Now = m_control.picture(run.client);
+            const NewInk ink = newInk(form1, form1Now);
+            form1 = std::move(form1Now);
+            if (!ink.any()) {
+                figures.silentStepMs.push_back(msFrom(effect, *onStepping));
+                figures.laterStepMs.push_back(figures.silentStepMs.back());
+                figures.form1DrawnUnchanged += onForm1 ? 1 : 0;
+                continue;
+            }
+            if (!onForm1) {
+                fail(which + " changed Form1 with no drawing there");
+            }
+            const int most = std::max({ink.red, ink.blueOrMagenta, ink.black});
+            if (most == 0) {
+                fail(which + " changed Form1 in none of a press's colours");
+            }
+            (most == ink.red             ? printed.elements
+             : most == ink.blueOrMagenta ? printed.secondLine
+                                         : printed.results)++;
+            figures.printingForm1Ms.push_back(msFrom(effect, *onForm1));
+            if (figures.firstPrintingStep == 0) {
+                figures.firstPrintingStep = step;
+                figures.firstPrintingForm1Ms = figures.printingForm1Ms.back();
+            }
+            figures.printingStepMs.push_back(msFrom(effect, std::max(*onForm1, *onStepping)));
+            figures.laterStepMs.push_back(figures.printingStepMs.back());
+        }
+        if (printed.elements != shape.elements || printed.secondLine != shape.secondLine ||
+            printed.results != shape.results) {
+            fail("the stepped run printed " + std::to_string(printed.elements) + " elements, " +
+                 std::to_string(printed.secondLine) + " on the second line and " +
+                 std::to_string(printed.results) + " results; a run prints " +
+                 std::to_string(shape.elements) + ", " + std::to_string(shape.secondLine) +
+                 " and " + std::to_string(shape.results));
+        }
+    }
+
+    // A second run stepped halfway, then F5: to the rest of its block whole on Form1, below
+    // `floor`, and to the stepping window's last drawing.
+    void finishHalfway(const Run& run, Window steppingWindow, const RunShape& shape, int floor,
+                       SteppingFigures& figures)
+    {
+        figures.finishedAtStep = shape.steps / 2;
+        for (std::size_t step = 1; step <= figures.finishedAtStep; ++step) {
+            (void)settle(
+                "F8", [this] { return sendF8(); }, [](const std::vector<ScreenWatch::Report>&) {});
+        }
+        const Area rest = blockArea(run, floor);
+        const Picture before = m_control.picture(rest);
+        Film restFilm(rest);
+        const Effect finish = settle(
+            "F5", [this] { return m_control.key(XK_F5); },
+            [&](const std::vector<ScreenWatch::Report>& batch) {
+                restFilm.shoot(m_control, batch);
+            });
+        if (newInk(before, m_control.picture(rest)).black < redPixelsForText) {
+            fail("F5 printed no results");
+        }
+        figures.finishForm1Ms = msFrom(finish, shownAsItEnded(restFilm, finish, "the block"));
+        const std::optional<Clock::time_point> steppingRepainted =
+            finish.lastDrawnInto(steppingAreaBeside(steppingWindow, run));
+        if (!steppingRepainted) {
+            fail("F5 left the stepping window as it was");
+        }
+        figures.finishSteppingMs = msFrom(finish, *steppingRepainted);
+    }
+
+    // A press below `floor`, to its new red text (as the timing run has it) and to its block
+    // whole.
+    void pressBesideSteps(const Run& run, int floor, SteppingFigures& figures)
+    {
+        const Area block = blockArea(run, floor);
+        Film blockFilm(block);
+        const Effect pressed = settle(
+            "press", [&] { return m_control.click(run.pressX, run.pressY, m_options.hold); },
+            [&](const std::vector<ScreenWatch::Report>& batch) {
+                blockFilm.shoot(m_control, batch);
+            });
+        const std::optional<Clock::time_point> text =
+            blockFilm.firstShowing(pressed, [](const Picture& picture) {
+                const auto bandEnd =
+                    picture.pixels.begin() +
+                    std::min(newLineBand, picture.area.height) * picture.area.width;
+                return std::count(picture.pixels.begin(), bandEnd, red) >= redPixelsForText;
+            });
+        if (!text) {
+            fail("no new red text after a press");
+        }
+        figures.pressTextMs.push_back(msFrom(pressed, *text));
+        figures.pressBlockMs.push_back(
+            msFrom(pressed, shownAsItEnded(blockFilm, pressed, "the pressed block")));
+    }
+
+    // As tall as the screen: room for two stepped runs and presses after them, and one size for
+    // every memory figure of the stepping measurement, whose backing store grows with it.
+    void makeTall(Run& run)
+    {
+        const int tallest = m_control.screenHeight() - run.client.y;
+        if (tallest > run.client.height) {
+            m_control.resize(run.window, run.client.width, tallest);
+            run.client = m_control.windowArea(run.window);
+            quiet(100ms, 10s);
+        }
+    }
+
+    // Takes reports, and so leaves the program alone, for `duration`.
+    void restFor(Clock::duration duration)
+    {
+        const Clock::time_point end = Clock::now() + duration;
+        while (take(end)) {
+        }
+    }
+
+    // Sends a key or a click through `send`, which returns when it left for the server, and
+    // takes every report until nothing has been drawn for stepQuiet; `seen` is handed each
+    // batch of reports read at once, in order, before the next is taken.
+    template <typename Send, typename Seen>
+    Effect settle(const char* what, Send send, Seen seen)
+    {
+        m_watch.discardPending();
+        Effect effect;
+        effect.sent = send();
+        trace(what, effect.sent);
+        std::optional<Clock::time_point> lastDrawing;
+        for (;;) {
+            const Clock::time_point until =
+                lastDrawing ? *lastDrawing + stepQuiet : effect.sent + 10s;
+            std::optional<ScreenWatch::Report> report = take(until);
+            if (!report) {
+                if (!lastDrawing) {
+                    fail(std::string("nothing was drawn after the ") + what);
+                }
+                return effect;
+            }
+            std::vector<ScreenWatch::Report> batch{*report};
+            while (std::optional<ScreenWatch::Report> more = take(Clock::now())) {
+                batch.push_back(*more);
+            }
+            for (const ScreenWatch::Report& read : batch) {
+                if (read.kind == ScreenWatch::Report::Kind::Drawn) {
+                    lastDrawing = std::max(lastDrawing.value_or(read.at), read.at);
+                }
+            }
+            seen(batch);
+            effect.reports.insert(effect.reports.end(), batch.begin(), batch.end());
+            if (Clock::now() > effect.sent + 60s) {
+                fail(std::string("the drawing after the ") + what + " never ended");
+            }
+        }
+    }
 
     std::optional<ScreenWatch::Report> take(Clock::time_point deadline)
     {
@@ -782,11 +1221,172 @@ void runTiming(Bench& bench, const Options& options)
     printGoals(summaries[0], summaries[1], summaries[2]);
 }
 
+// The steps' figures, each process's pooled with the others'.
+struct SteppingSummary {
+    std::vector<double> residentAtStart;
+    std::vector<double> residentStepped;
+    std::vector<double> residentPressed;
+    std::vector<double> firstMapped;
+    std::vector<double> firstPainted;
+    std::vector<double> firstForm1;
+    std::vector<double> firstPrinting;
+    std::size_t firstPrintingStep = 0;
+    std::vector<double> laterStep;
+    std::vector<double> printingForm1;
+    std::vector<double> printingStep;
+    std::vector<double> silentStep;
+    std::vector<double> finishForm1;
+    std::vector<double> finishStepping;
+    std::vector<double> pressText;
+    std::vector<double> pressBlock;
+    int form1DrawnUnchanged = 0;
+    std::size_t finishedAtStep = 0;
+
+    void add(const SteppingFigures& figures, double pressedResidentMiB)
+    {
+        const auto append = [](std::vector<double>& to, const std::vector<double>& values) {
+            to.insert(to.end(), values.begin(), values.end());
+        };
+        residentAtStart.push_back(figures.residentAtStartMiB);
+        residentStepped.push_back(figures.residentSteppedMiB);
+        residentPressed.push_back(pressedResidentMiB);
+        firstMapped.push_back(figures.firstMappedMs);
+        firstPainted.push_back(figures.firstPaintedMs);
+        if (figures.firstForm1Ms) {
+            firstForm1.push_back(*figures.firstForm1Ms);
+        }
+        firstPrinting.push_back(figures.firstPrintingForm1Ms);
+        firstPrintingStep = figures.firstPrintingStep;
+        append(laterStep, figures.laterStepMs);
+        append(printingForm1, figures.printingForm1Ms);
+        append(printingStep, figures.printingStepMs);
+        append(silentStep, figures.silentStepMs);
+        finishForm1.push_back(figures.finishForm1Ms);
+        finishStepping.push_back(figures.finishSteppingMs);
+        append(pressText, figures.pressTextMs);
+        append(pressBlock, figures.pressBlockMs);
+        form1DrawnUnchanged += figures.form1DrawnUnchanged;
+        finishedAtStep = figures.finishedAtStep;
+    }
+};
+
+// `text` and spaces after it to `columns` characters; printf would count its UTF-8 bytes.
+std::string paddedTo(const std::string& text, std::size_t columns)
+{
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+            return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+        }));
+    return text + std::string(columns > characters ? columns - characters : 0, ' ');
+}
+
+void printSteppingRow(const std::string& what, const std::vector<double>& values)
+{
+    std::printf("%s", paddedTo(what, 52).c_str());
+    if (values.empty()) {
+        std::printf("%*s\n", 10 + noFigureExtraBytes, noFigure);
+        return;
+    }
+    const double worst = *std::max_element(values.begin(), values.end());
+    char range[32];
+    std::snprintf(range, sizeof range, "%.2f-%.2f ms", quantile(values, 0.1),
+                  quantile(values, 0.9));
+    std::printf("%7.2f ms %18s %7.2f ms %6zu\n", median(values), range, worst, values.size());
+}
+
+void printStepping(const SteppingSummary& s, const RunShape& shape, int starts)
+{
+    std::printf("\nStepping through a press, ours: %d fresh process%s, %zu steps a run, %d of them"
+                " print on Form1\n",
+                starts, starts == 1 ? "" : "es", shape.steps, shape.printing());
+    std::printf("%-52s%10s %18s %10s %6s\n", "from the key or click to", "median", "10th-90th pct.",
+                "worst", "count");
+    printSteppingRow("first F8: «Ход выполнения» mapped", s.firstMapped);
+    printSteppingRow("first F8: «Ход выполнения» painted, all of it", s.firstPainted);
+    if (s.firstForm1.empty()) {
+        std::printf("%s%10s\n", paddedTo("first F8: Form1's pixels", 52).c_str(), "none");
+    } else {
+        printSteppingRow("first F8: Form1's pixels", s.firstForm1);
+    }
+    printSteppingRow("F8 to step " + std::to_string(s.firstPrintingStep) +
+                         ", the first to print: on Form1",
+                     s.firstPrinting);
+    printSteppingRow("a later F8: the step's last drawing", s.laterStep);
+    printSteppingRow("  one of the " + std::to_string(shape.printing()) + " that print: on Form1",
+                     s.printingForm1);
+    printSteppingRow("  one of the " + std::to_string(shape.printing()) +
+                         " that print: its last drawing",
+                     s.printingStep);
+    printSteppingRow(
+        "  one of the " +
+            std::to_string(shape.steps - 1 - static_cast<std::size_t>(shape.printing())) +
+            " that print nothing",
+        s.silentStep);
+    printSteppingRow("F5 after step " + std::to_string(s.finishedAtStep) +
+                         ": the rest of the block on Form1",
+                     s.finishForm1);
+    printSteppingRow("F5 after step " + std::to_string(s.finishedAtStep) +
+                         ": «Ход выполнения» repainted",
+                     s.finishStepping);
+    printSteppingRow("a press, same process: the new red text", s.pressText);
+    printSteppingRow("a press, same process: its block, all of it", s.pressBlock);
+    if (s.form1DrawnUnchanged > 0) {
+        std::printf("(%d steps that print nothing drew into Form1 all the same, changing no pixel;"
+                    " not counted)\n",
+                    s.form1DrawnUnchanged);
+    }
+    const double atStart = median(s.residentAtStart);
+    const double pressed = median(s.residentPressed);
+    const double stepped = median(s.residentStepped);
+    std::printf("\nresident memory (medians): at start %.1f MiB; after a press, no stepping window"
+                " %.1f MiB;\nafter a whole run stepped, «Ход выполнения» open, %.1f MiB (%+.1f MiB"
+                " from start, %+.1f MiB from a press)\n",
+                atStart, pressed, stepped, stepped - atStart, stepped - pressed);
+    const auto within = std::count_if(s.laterStep.begin(), s.laterStep.end(),
+                                      [](double ms) { return ms <= frameMs; });
+    const double worst = s.laterStep.empty()
+                             ? std::nan("")
+                             : *std::max_element(s.laterStep.begin(), s.laterStep.end());
+    std::printf("\n%-47s %12s %12s  %s\n", "goal", "ours", "limit", "met");
+    std::printf("%-47s %8.2f ms  %8.2f ms   %s\n", "every later step within one frame (worst)",
+                worst, frameMs, worst <= frameMs ? "yes" : "no");
+    std::printf("%-47s %8.2f ms  %8.2f ms   %s\n", "the first F8 within one frame (median)",
+                median(s.firstPainted), frameMs, median(s.firstPainted) <= frameMs ? "yes" : "no");
+    std::printf("%zd of %zu later steps within one frame.\n", static_cast<std::ptrdiff_t>(within),
+                s.laterStep.size());
+}
+
+void runStepping(Bench& bench, const Options& options, const Subject& ours)
+{
+    const RunShape shape = runShape();
+    bench.warmUp(ours);
+    SteppingSummary summary;
+    for (int start = 0; start < options.steppingStarts; ++start) {
+        const SteppingFigures figures = bench.measureStepping(ours, shape);
+        const double pressed = bench.measurePressedMemory(ours);
+        summary.add(figures, pressed);
+        std::fprintf(stderr,
+                     "stepping %d: first F8 %.2f ms, later steps median %.2f ms, worst %.2f ms, "
+                     "F5 %.2f ms, press %.2f ms; %.1f MiB stepped, %.1f MiB pressed\n",
+                     start + 1, figures.firstPaintedMs, median(figures.laterStepMs),
+                     *std::max_element(figures.laterStepMs.begin(), figures.laterStepMs.end()),
+                     figures.finishForm1Ms, median(figures.pressTextMs), figures.residentSteppedMiB,
+                     pressed);
+    }
+    printStepping(summary, shape, options.steppingStarts);
+    std::printf("\nEach key and click is sent once nothing has been drawn for %lld ms; a step that"
+                " prints is told\nby Form1's pixels before and after it. Resident memory is read"
+                " after %lld ms idle.\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(stepQuiet).count()),
+                static_cast<long long>(options.idle.count()));
+}
+
 const char* usage =
     "usage: press-latency --ours PATH --bare PATH --floor PATH [--gui PATH] [--starts N]\n"
     "                     [--presses N] [--idle-ms N] [--gap-ms N] [--hold-ms N]\n"
-    "                     [--memory-presses N] [--resize WxH] [--no-timing] [--keep-output]\n"
-    "                     [--trace] [--also NAME=PATH]...\n";
+    "                     [--memory-presses N] [--resize WxH] [--steps N] [--no-timing]\n"
+    "                     [--keep-output] [--trace] [--also NAME=PATH]...\n";
 
 Options parse(int argc, char** argv)
 {
@@ -825,6 +1425,8 @@ Options parse(int argc, char** argv)
                 2) {
                 fail("--resize takes WIDTHxHEIGHT");
             }
+        } else if (option == "--steps") {
+            options.steppingStarts = std::stoi(value());
         } else if (option == "--no-timing") {
             options.timing = false;
         } else if (option == "--keep-output") {
@@ -848,6 +1450,9 @@ Options parse(int argc, char** argv)
     }
     if (options.starts < 1 || options.presses < 1 || options.memoryPresses < 0) {
         fail("--starts and --presses take a count of at least 1");
+    }
+    if (options.steppingStarts < 0) {
+        fail("--steps takes a count of fresh processes");
     }
     return options;
 }
@@ -874,6 +1479,9 @@ int main(int argc, char** argv)
         }
         if (options.resizeWidth > 0) {
             bench.measureResizeMemory(ours);
+        }
+        if (options.steppingStarts > 0) {
+            runStepping(bench, options, ours);
         }
         return 0;
     } catch (const std::exception& error) {

@@ -370,9 +370,12 @@ async function interrupted(engine, site) {
                     assert.ok(rest.endsWith(pressSaid), where + 'the press\'s own block said last');
                     rest = rest.slice(0, rest.length - pressSaid.length).trim();
                 }
-                const restSaid = {results: (text) => text.startsWith('Выполнено до конца. ') &&
-                                                     text.endsWith(' ' + fixedResultsSaid),
-                                  done: (text) => text === 'Выполнено до конца.',
+                // Finished at once, the run says its whole block as a press would, however
+                // little of it was left.
+                const wholeBlock = (text) =>
+                    text.startsWith('Выполнено до конца. Элементы массива: ') &&
+                    text.endsWith(' ' + fixedResultsSaid);
+                const restSaid = {results: wholeBlock, done: wholeBlock,
                                   null: (text) => text === ''};
                 assert.ok(restSaid[row.rest](rest), where + 'the rest said as «' + rest + '»');
             }
@@ -686,7 +689,7 @@ async function programSite(engine, site, faultySite) {
         for (let done = 1; done <= 18; ++done) {
             await step(page, done);
         }
-        // All drawn: the rest is the second line and the results, of the elements shown.
+        // All drawn: the whole block is said, the elements shown first.
         const drawn = (await page.evaluate(regionShows)).elements.values;
         await pressKey(page, 'F8', {shift: true});
         await waitForCount(page, countText(stepsInARun));
@@ -694,12 +697,12 @@ async function programSite(engine, site, faultySite) {
         const even = drawn.filter((element) => element % 2 === 0);
         const odd = drawn.filter((element) => element % 2 !== 0);
         const sum = (numbers) => numbers.reduce((total, number) => total + number, 0);
-        const rest = 'Выполнено до конца. ' +
+        const rest = 'Выполнено до конца. Элементы массива: ' + drawn.join(', ') + '. ' +
             (even.length > 0 ? 'Чётные элементы: ' + even.join(', ') + '.' : 'Чётных элементов нет.') +
             ' ' + (odd.length > 0 ? 'Нечётные элементы: ' + odd.join(', ') + '.'
                                   : 'Нечётных элементов нет.') +
             ' Сумма всех элементов = ' + sum(drawn) + '. Сумма четных элементов = ' + sum(even) + '.';
-        assert.ok(said.startsWith(rest), 'the rest of the elements shown: ' + said);
+        assert.ok(said.startsWith(rest), 'the whole block said: ' + said);
         assert.deepEqual(problems, []);
 
         const single = await openPage(browser, 'file://' + path.join(site, 'array-elements.html'));
