@@ -249,6 +249,8 @@ async function launchWebKit({env}) {
             reject(new Error('WebKitWebDriver ended with ' + status + ': ' + heard.join('\n')))));
         ended.catch(() => {});
         const request = (method, route, body) => new Promise((resolve, reject) => {
+            // Made here, where the stack says which of the test's steps asked.
+            const failed = new Error();
             const data = body === undefined ? '' : JSON.stringify(body);
             const sent = http.request({host: '127.0.0.1', port, method, path: route,
                                        headers: {'Content-Type': 'application/json',
@@ -260,9 +262,9 @@ async function launchWebKit({env}) {
                 response.on('end', () => {
                     const {value} = JSON.parse(text);
                     if (response.statusCode !== 200) {
-                        reject(Object.assign(new Error('WebDriver ' + method + ' ' + route + ': ' +
-                                                       (value && value.message)),
-                                             {webDriverError: value && value.error}));
+                        failed.message = 'WebDriver ' + method + ' ' + route + ': ' +
+                                         (value && value.message);
+                        reject(Object.assign(failed, {webDriverError: value && value.error}));
                     } else {
                         resolve(value);
                     }
@@ -332,13 +334,15 @@ async function launchWebKit({env}) {
 //   await page.waitForSelector('#client button');   page.waitForFunction(fn, {timeout}, ...args)
 //   await page.evaluate(fn, ...args);   // or an expression's text
 //   await page.addScript(source);       // a script's text, as the browser's own
-//   await page.press('Enter');   page.click(selector);   page.title();
+//   await page.press('Enter');   page.press('F8', {shift: true});
+//   await page.click(selector);   page.tap(selector) (Chromium's touch);   page.title();
 //   await page.screenshot({path, fullPage});   // a Buffer of PNG, also written to `path`
 //   assert.deepEqual(await page.problems(), []);   // everything heard so far
 //   const opened = await browser.waitForPage(url);   // a tab the page opened
-// The keys are those of both protocols: the space bar is ' ', not 'Space'. `page.puppeteer` is
-// the puppeteer page, in Chromium and Firefox; `page.accessible(selector)`, in WebKit, what
-// WebKit's accessibility tree says of each element the selector finds.
+// The keys (Enter, ' ', F1, F8) are named as both protocols name them: the space bar is ' ', not
+// 'Space'. `page.puppeteer` is the puppeteer page, in Chromium and Firefox;
+// `page.accessible(selector)`, in WebKit, what WebKit's accessibility tree says of each element
+// the selector finds.
 async function launch(engine, {withoutFaces} = {}) {
     if (!engines.includes(engine)) {
         throw new Error('no engine ' + engine + ' (one of ' + engines.join(', ') + ')');
@@ -365,7 +369,7 @@ async function launch(engine, {withoutFaces} = {}) {
     }
 }
 
-const puppeteerKeys = {Enter: 'Enter', ' ': ' ', F1: 'F1'};
+const puppeteerKeys = {Enter: 'Enter', ' ': ' ', F1: 'F1', F8: 'F8', Shift: 'Shift'};
 
 function puppeteerPage(page, engine, problems) {
     return {
@@ -380,7 +384,15 @@ function puppeteerPage(page, engine, problems) {
         waitForFunction: (fn, options, ...args) => page.waitForFunction(
             fn, Object.assign({timeout: 30000, polling: 100}, options), ...args),
         waitForSelector: (selector) => page.waitForSelector(selector, {timeout: 30000}),
-        press: (key) => page.keyboard.press(puppeteerKeys[key]),
+        async press(key, {shift = false} = {}) {
+            if (shift) {
+                await page.keyboard.down(puppeteerKeys.Shift);
+            }
+            await page.keyboard.press(puppeteerKeys[key]);
+            if (shift) {
+                await page.keyboard.up(puppeteerKeys.Shift);
+            }
+        },
         click: (selector) => page.click(selector),
         tap: (selector) => page.tap(selector),
         title: () => page.title(),
@@ -409,7 +421,7 @@ function puppeteerDriver(browser, engine) {
 }
 
 // WebDriver's names for the keys the tests press.
-const webDriverKeys = {Enter: '\uE007', ' ': ' ', F1: '\uE031'};
+const webDriverKeys = {Enter: '\uE007', ' ': ' ', F1: '\uE031', F8: '\uE038', Shift: '\uE008'};
 // What WebKit says on its console that is something gone wrong: an error of any source (a
 // script's, the network's, the Content-Security-Policy's), not a log or a warning; after where,
 // when it says where.
@@ -519,11 +531,14 @@ function webKitDriver(webKit) {
             waitForFunction,
             waitForSelector: (selector) => waitForFunction(
                 (selector) => document.querySelector(selector) !== null, {}, selector),
-            async press(key) {
+            async press(key, {shift = false} = {}) {
                 await select();
                 const value = webDriverKeys[key];
+                const held = shift ? [webDriverKeys.Shift] : [];
                 await command('POST', '/actions', {actions: [{type: 'key', id: 'keyboard', actions: [
-                    {type: 'keyDown', value}, {type: 'keyUp', value}]}]});
+                    ...held.map((down) => ({type: 'keyDown', value: down})),
+                    {type: 'keyDown', value}, {type: 'keyUp', value},
+                    ...held.map((up) => ({type: 'keyUp', value: up}))]}]});
                 await command('DELETE', '/actions');
             },
             async click(selector) {
