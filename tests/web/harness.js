@@ -264,6 +264,10 @@ async function launchWebKit({env}) {
                     if (response.statusCode !== 200) {
                         failed.message = 'WebDriver ' + method + ' ' + route + ': ' +
                                          (value && value.message);
+                        if (value && value.error === 'invalid session id') {
+                            // The browser went: what it said last says why.
+                            failed.message += '\n' + heard.slice(-20).join('\n');
+                        }
                         reject(Object.assign(failed, {webDriverError: value && value.error}));
                     } else {
                         resolve(value);
@@ -420,6 +424,10 @@ function puppeteerDriver(browser, engine) {
     };
 }
 
+// A script that ended with its document, or was sent to one that went meanwhile.
+const unloaded = (error) => error.webDriverError === 'no such frame' ||
+    /before the unload event/.test(error.message);
+
 // WebDriver's names for the keys the tests press.
 const webDriverKeys = {Enter: '\uE007', ' ': ' ', F1: '\uE031', F8: '\uE038', Shift: '\uE008'};
 // What WebKit says on its console that is something gone wrong: an error of any source (a
@@ -467,9 +475,16 @@ function webKitDriver(webKit) {
             }
             return result.value;
         };
+        // As puppeteer's, across a navigation: a script sent as the document goes is sent again
+        // to the next one.
         const waitForFunction = async (fn, {timeout = 30000, polling = 100} = {}, ...args) => {
             for (const deadline = Date.now() + timeout; ;) {
-                const value = await evaluate(fn, ...args);
+                const value = await evaluate(fn, ...args).catch((error) => {
+                    if (!unloaded(error)) {
+                        throw error;
+                    }
+                    return false;
+                });
                 if (value) {
                     return value;
                 }
@@ -589,7 +604,9 @@ function webKitDriver(webKit) {
                 const found = await command('POST', '/elements', {using: 'css selector', value: selector});
                 const active = await command('GET', '/element/active').catch(() => null);
                 const activeId = active && Object.values(active)[0];
-                return Promise.all(found.map(async (reference) => {
+                // One at a time: the driver answers a few hundred at once in its own time.
+                const given = [];
+                for (const reference of found) {
                     const id = Object.values(reference)[0];
                     const asked = (what) => command('GET', '/element/' + id + '/' + what);
                     // WebKit has no accessible object for an element hidden from the tree.
@@ -599,10 +616,11 @@ function webKitDriver(webKit) {
                         }
                         return null;
                     };
-                    return {role: await asked('computedrole').catch(ignored),
-                            name: await asked('computedlabel').catch(ignored),
-                            focused: id === activeId};
-                }));
+                    given.push({role: await asked('computedrole').catch(ignored),
+                                name: await asked('computedlabel').catch(ignored),
+                                focused: id === activeId});
+                }
+                return given;
             },
             async close() {
                 open.delete(driven);
@@ -639,7 +657,16 @@ function webKitDriver(webKit) {
                 for (const handle of await command('GET', '/window/handles')) {
                     await command('POST', '/window', {handle});
                     current = handle;
-                    if (await command('GET', '/url') === url) {
+                    // Asked of the document itself: a new tab's address is the one it goes to
+                    // while it still holds the blank one it starts with.
+                    const there = await command('POST', '/execute/sync', {
+                        script: 'return location.href', args: []}).catch((error) => {
+                        if (!unloaded(error)) {
+                            throw error;
+                        }
+                        return null;
+                    });
+                    if (there === url) {
                         const opened = page(handle);
                         open.delete(opened);
                         return opened;
