@@ -302,9 +302,11 @@ async function launchWebKit({env}) {
         return {
             command: (method, route, body) => request(method, session + route, body),
             heard,
-            // Every line the browser writes from now on, to `listener`.
+            // Every line the browser writes from now on, to `listener`, until the function this
+            // returns is called.
             listen(listener) {
                 listeners.push(listener);
+                return () => listeners.splice(listeners.indexOf(listener), 1);
             },
             // The screen's scale for every window, whole numbers only (GTK 3's), as on a move
             // to another screen.
@@ -590,13 +592,17 @@ function webKitDriver(webKit) {
             async problems() {
                 const mark = 'heard up to mark ' + ++marks;
                 let timer;
+                let unlisten;
                 const seen = new Promise((resolve, reject) => {
-                    webKit.listen((line) => line.endsWith(mark) && resolve());
+                    unlisten = webKit.listen((line) => line.endsWith(mark) && resolve());
                     timer = setTimeout(() => reject(new Error(
                         'WebKit wrote nothing of the page\'s console in 30 s')), 30000);
                 });
                 await evaluate((mark) => console.info(mark), mark);
-                await seen.finally(() => clearTimeout(timer));
+                await seen.finally(() => {
+                    clearTimeout(timer);
+                    unlisten();
+                });
                 return driven.heard;
             },
             async accessible(selector) {

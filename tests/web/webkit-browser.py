@@ -32,8 +32,7 @@ def main():
                                          base_cache_directory=os.path.join(folder, 'cache'))
     context = WebKit2.WebContext(website_data_manager=manager)
     context.set_automation_allowed(True)
-    settings = WebKit2.Settings(enable_write_console_messages_to_stdout=True,
-                                enable_developer_extras=False)
+    settings = WebKit2.Settings(enable_write_console_messages_to_stdout=True)
     windows = []
 
     def show(view):
