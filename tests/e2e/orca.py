@@ -252,21 +252,28 @@ def hear_report(session, button, pyatspi):
           f"the program ended with status {session.program_process.returncode}")
 
 
-def hear_zoom(session, button, pyatspi):
-    """A zoom key is heard once, as the new zoom, with the focus left on the button."""
-    before_speech = len(session.spoken())
-    subprocess.run(["xdotool", "key", "--window", session.window, "ctrl+plus"], check=True,
-                   timeout=DEADLINE_SECONDS)
-    zoom = "Масштаб 125 %"
-    wait_until(lambda: any(zoom in line for line in session.spoken()[before_speech:]),
-               f"Orca to say «{zoom}»", pump=session.orca_alive)
+def hear_once(session, keys, words, button, pyatspi, before_speech=None):
+    """After KEYS in the window (pressed here unless BEFORE_SPEECH says they were), Orca says
+    WORDS once and only once, and the focus stays on the button; returns all it said."""
+    if before_speech is None:
+        before_speech = len(session.spoken())
+        subprocess.run(["xdotool", "key", "--window", session.window, keys], check=True,
+                       timeout=DEADLINE_SECONDS)
+    wait_until(lambda: any(words in line for line in session.spoken()[before_speech:]),
+               f"Orca to say «{words}» after {keys}", pump=session.orca_alive)
     # Whatever else is still on its way comes in well under this.
     time.sleep(1.0)
     said = session.spoken()[before_speech:]
-    heard = sum(line.count(zoom) for line in said)
-    check(heard == 1, f"Orca said {said}, «{zoom}» {heard} times")
-    check(button.getState().contains(pyatspi.STATE_FOCUSED), "zooming took the focus away")
-    print("ctrl+plus: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+    heard = sum(line.count(words) for line in said)
+    check(heard == 1, f"{keys}: Orca said {said}, «{words}» {heard} times")
+    check(button.getState().contains(pyatspi.STATE_FOCUSED), f"{keys} took the focus away")
+    print(f"{keys}: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+    return said
+
+
+def hear_zoom(session, button, pyatspi):
+    """A zoom key is heard once, as the new zoom, with the focus left on the button."""
+    hear_once(session, "ctrl+plus", "Масштаб 125 %", button, pyatspi)
 
 
 # The first steps of every run say the same; the fourth says the first element drawn.
@@ -311,6 +318,7 @@ def hear_steps(session, button, pyatspi, reader):
         before_speech = len(session.spoken())
         subprocess.run(["xdotool", "key", "--window", session.window, "F8"], check=True,
                        timeout=DEADLINE_SECONDS)
+        # Only the fourth step's words are read from the window: its r is the clock's.
         if number <= len(FIRST_STEPS):
             words = FIRST_STEPS[number - 1]
         else:
@@ -321,16 +329,7 @@ def hear_steps(session, button, pyatspi, reader):
                               "the fourth step's sentence on screen")
             # Said as it is read: ⌊x × 28⌋ as «целая часть от x × 28».
             words = sentence.name.replace("⌊", "целая часть от ").replace("⌋", ",")
-        wait_until(lambda: any(words in line for line in session.spoken()[before_speech:]),
-                   f"Orca to say step {number}: «{words}»", pump=session.orca_alive)
-        # Whatever else is still on its way comes in well under this.
-        time.sleep(1.0)
-        said = session.spoken()[before_speech:]
-        heard = sum(line.count(words) for line in said)
-        check(heard == 1, f"step {number}: Orca said {said}, «{words}» {heard} times")
-        check(button.getState().contains(pyatspi.STATE_FOCUSED),
-              f"step {number} took the focus away from the button")
-        print(f"F8, step {number}: " + " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
+        hear_once(session, f"F8 (step {number})", words, button, pyatspi, before_speech)
 
     frame = stepping_window(pyatspi, reader)
     table = find_part(frame, pyatspi.ROLE_TABLE, "Переменные")
