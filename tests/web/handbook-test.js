@@ -16,7 +16,7 @@ const fs = require('fs');
 const path = require('path');
 const {launch, serve, goOfflineOnceKept} = require('./harness');
 
-const pages = ['index.html', 'press.html', 'keys.html', 'teachers.html', 'admin.html',
+const pages = ['index.html', 'press.html', 'steps.html', 'keys.html', 'teachers.html', 'admin.html',
                'errors.html'];
 
 async function withBrowser(engine, site, body) {
