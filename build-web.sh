@@ -4,7 +4,8 @@
 # page for file://) and prints its path.
 #   ./build-web.sh           the site
 #   ./build-web.sh --tests   everything, then the unit tests under node and the page's tests in
-#                            headless Chromium and Firefox, driven by puppeteer-core from npm
+#                            headless Chromium and Firefox, driven by puppeteer-core from npm,
+#                            and in WebKitGTK, driven through WebKitWebDriver
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 

@@ -20,7 +20,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const {engines, launchBrowser, serve} = require('../tests/web/harness');
+const {puppeteerEngines: engines, launchBrowser, serve} = require('../tests/web/harness');
 const {quantile, serveFloor} = require('./web-common');
 
 function option(name, fallback) {

@@ -86,11 +86,12 @@ web_packages=(cmake make emscripten "$liberation_package" python3-fonttools pyth
 # What its tests need on top: GoogleTest's sources for the unit tests under node, Debian's
 # Chromium and Firefox ESR, which the page's tests drive through puppeteer-core (from npm, see
 # build-web.sh), and for the page heard through Orca, the window's Orca test's own session (an X
-# server, the accessibility bus, Orca and speech-dispatcher); and WebKit for the page's update,
-# WebKitGTK's MiniBrowser driven through WebKitWebDriver (webkit2gtk-driver) on Xvfb.
+# server, the accessibility bus, Orca and speech-dispatcher); and WebKit, WebKitGTK driven through
+# WebKitWebDriver (webkit2gtk-driver) on Xvfb, in a small browser of the tests' own written with
+# WebKitGTK's and GTK's GObject bindings for Python.
 web_test_packages=("${web_packages[@]}" googletest chromium firefox-esr xvfb xdotool at-spi2-core
                    dbus python3-pyatspi orca speech-dispatcher util-linux procps
-                   webkit2gtk-driver)
+                   webkit2gtk-driver python3-gi gir1.2-webkit2-4.1 gir1.2-gtk-3.0)
 # What release.sh needs beside the builds' own: git for the source tarball, python3 for the site's
 # zip. and the reproducibility check on top: faketime, to build again at another time, the
 # locales' sources, to build in Russian, and diffoscope, to show what differs where a file does.

@@ -10,7 +10,7 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness.js');
+const {launch, serve} = require('./harness.js');
 
 // As the program prints numbers: a space, then the number.
 const numberSigns = ' -+.0123456789E';
@@ -95,8 +95,7 @@ async function compareFaces(texts, original) {
 
 async function atRatio(browser, url, ratio, original) {
     const page = await browser.newPage();
-    const problems = await watchProblems(page);
-    await page.setViewport({width: 700, height: 500, deviceScaleFactor: ratio});
+    await page.setView({width: 700, height: 500, ratio});
     await page.goto(url);
     await page.waitForSelector('#client button');
     // What the program draws, as it draws it.
@@ -109,7 +108,7 @@ async function atRatio(browser, url, ratio, original) {
         };
     });
     for (let press = 0; press < 3; ++press) {
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
     }
     const printed = await page.evaluate(() => [...window.drawnTexts]);
     assert.ok(printed.includes('Сумма всех элементов =') && printed.length > 20,
@@ -131,7 +130,7 @@ async function atRatio(browser, url, ratio, original) {
     // A sign the face does not keep falls back to another font, and that is seen.
     const missing = await page.evaluate(compareFaces, ['1 € 2'], 'Original Liberation Sans Bold');
     assert.deepEqual(missing.differing, ['1 € 2'], 'a sign missing from the face is noticed');
-    assert.deepEqual(problems, []);
+    assert.deepEqual(await page.problems(), []);
     await page.close();
     return texts.length;
 }
@@ -147,17 +146,20 @@ async function main() {
     assert.ok(size <= 60 * 1024, 'the face is ' + size + ' bytes');
     const original = fs.readFileSync(originalPath);
     const server = await serve(path.resolve(site));
-    const browser = await launchBrowser(engine);
+    const browser = await launch(engine);
+    // WebKitGTK's device pixel ratio is GTK 3's scale, a whole number (see page-test.js).
+    const ratios = engine === 'webkit' ? [1, 2] : [1, 1.5, 2];
     const compared = [];
     try {
-        for (const ratio of [1, 1.5, 2]) {
+        for (const ratio of ratios) {
             compared.push(await atRatio(browser, server.url, ratio, original));
         }
     } finally {
         await browser.close();
         await server.close();
     }
-    console.log('face ' + engine + ': ' + compared.join(', ') + ' texts the same at ratios 1, 1.5, 2');
+    console.log('face ' + engine + ': ' + compared.join(', ') + ' texts the same at ratios ' +
+                ratios.join(', '));
 }
 
 main().catch((error) => {

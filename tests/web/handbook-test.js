@@ -1,4 +1,4 @@
-// The handbook as readers meet it, in Debian's headless Chromium and Firefox ESR:
+// The handbook as readers meet it, in Chromium, Firefox and WebKit (the harness's page driver):
 //   node handbook-test.js help ENGINE SITE [SHOT]   the page's «Справка» link and F1 (a
 //                                                   screenshot of the tab F1 opened into SHOT)
 //   node handbook-test.js offline ENGINE SITE       the handbook's pages once the site was
@@ -14,14 +14,14 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, serve, watchProblems, goOfflineOnceKept} = require('./harness');
+const {launch, serve, goOfflineOnceKept} = require('./harness');
 
-const pages = ['index.html', 'press.html', 'keys.html', 'teachers.html', 'admin.html',
+const pages = ['index.html', 'press.html', 'steps.html', 'keys.html', 'teachers.html', 'admin.html',
                'errors.html'];
 
 async function withBrowser(engine, site, body) {
     const server = site ? await serve(site) : null;
-    const browser = await launchBrowser(engine);
+    const browser = await launch(engine);
     try {
         await body(browser, server);
     } finally {
@@ -31,7 +31,7 @@ async function withBrowser(engine, site, body) {
 }
 
 async function axeViolations(page) {
-    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+    await page.addScript(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
     return page.evaluate(async () => {
         const results = await axe.run(document, {resultTypes: ['violations']});
         return results.violations.map((violation) => violation.id + ': ' + violation.help + ' (' +
@@ -46,8 +46,7 @@ async function axeViolations(page) {
 async function help(engine, site, shot) {
     await withBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
-        const problems = await watchProblems(page);
-        await page.setViewport({width: 700, height: 500});
+        await page.setView({width: 700, height: 500});
         await page.goto(server.url);
         await page.waitForSelector('#client button');
         const layout = await page.evaluate(() => {
@@ -65,35 +64,29 @@ async function help(engine, site, shot) {
         assert.deepEqual(layout, {outside: true, heading: ['Работа с элементами массива'],
                                   inMain: true, href: server.url + 'handbook/press.html'});
         // The tab that F1 opens, once it holds the handbook's page (a new tab starts blank).
-        const wanted = server.url + 'handbook/press.html';
-        const opened = browser.waitForTarget((target) => target.url() === wanted,
-                                             {timeout: 20000});
-        await page.keyboard.press('F1');
-        const handbook = await (await opened.catch(() => {
-            throw new Error('F1 opened no tab at ' + wanted + '; tabs: ' +
-                            browser.targets().map((target) => target.url()).join(', '));
-        })).page();
+        await page.press('F1');
+        const handbook = await browser.waitForPage(server.url + 'handbook/press.html');
         await handbook.waitForFunction(() => document.readyState === 'complete');
-        assert.equal(await handbook.$eval('h1', (h) => h.textContent), 'Что делает нажатие');
+        assert.equal(await handbook.evaluate(() => document.querySelector('h1').textContent),
+                     'Что делает нажатие');
         if (shot) {
             await handbook.screenshot({path: shot});
         }
         // The page's own focus, and what it printed, stay as they were.
         assert.equal(await page.evaluate(() => document.activeElement.textContent), 'МАССИВ');
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
 
         const single = await browser.newPage();
-        const singleProblems = await watchProblems(single);
         await single.goto('file://' + path.resolve(site, 'array-elements.html'));
         await single.waitForSelector('#client button');
-        assert.equal(await single.$eval('#short-handbook', (s) => getComputedStyle(s).display),
-                     'none', 'the short handbook is hidden until asked for');
-        await single.keyboard.press('F1');
+        const shown = () => single.evaluate(
+            () => getComputedStyle(document.getElementById('short-handbook')).display);
+        assert.equal(await shown(), 'none', 'the short handbook is hidden until asked for');
+        await single.press('F1');
         await single.waitForFunction(() => location.hash === '#short-handbook');
-        assert.notEqual(await single.$eval('#short-handbook', (s) => getComputedStyle(s).display),
-                        'none', 'F1 shows the one-file page\'s short handbook');
+        assert.notEqual(await shown(), 'none', 'F1 shows the one-file page\'s short handbook');
         assert.deepEqual(await axeViolations(single), [], 'axe-core with the short handbook shown');
-        assert.deepEqual(singleProblems, []);
+        assert.deepEqual(await single.problems(), []);
     });
 }
 
@@ -101,10 +94,9 @@ async function help(engine, site, shot) {
 async function offline(engine, site) {
     await withBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
-        const problems = await watchProblems(page);
         await page.goto(server.url);
         await page.waitForSelector('#client button');
-        await goOfflineOnceKept(page, engine, server);
+        await goOfflineOnceKept(page, server);
         for (const name of pages) {
             await page.goto(server.url + 'handbook/' + name, {waitUntil: 'load'});
             const seen = await page.evaluate(() => ({
@@ -114,25 +106,23 @@ async function offline(engine, site) {
             }));
             assert.deepEqual(seen, {heading: 1, styled: true, pictures: true}, name + ' offline');
         }
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
 const views = [
-    {name: 'wide', width: 1280, height: 800, deviceScaleFactor: 1},
+    {name: 'wide', width: 1280, height: 800, ratio: 1},
     // 200 % of a 1280 px window: the view is half as many CSS pixels, each two device pixels.
-    {name: 'zoom200', width: 640, height: 400, deviceScaleFactor: 2},
-    {name: 'phone320', width: 320, height: 568, deviceScaleFactor: 2, isMobile: true,
-     hasTouch: true},
+    {name: 'zoom200', width: 640, height: 400, ratio: 2},
+    {name: 'phone320', width: 320, height: 568, ratio: 2, mobile: true},
 ];
 
 async function handbookPages(engine, site, shots) {
     fs.mkdirSync(shots, {recursive: true});
     await withBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
-        const problems = await watchProblems(page);
         for (const view of views) {
-            await page.setViewport(view);
+            await page.setView(view);
             for (const name of pages) {
                 const where = name + ' ' + view.name;
                 await page.goto(server.url + 'handbook/' + name, {waitUntil: 'load'});
@@ -153,7 +143,7 @@ async function handbookPages(engine, site, shots) {
                                        fullPage: view.name !== 'wide'});
             }
         }
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
@@ -162,17 +152,16 @@ async function handbookPages(engine, site, shots) {
 async function pictures(site, out) {
     await withBrowser('chromium', site, async (browser, server) => {
         const page = await browser.newPage();
-        await page.setViewport({width: 360, height: 640, deviceScaleFactor: 2, isMobile: true,
-                                hasTouch: true});
+        await page.setView({width: 360, height: 640, ratio: 2, mobile: true});
         await page.goto(server.url);
         await page.waitForSelector('#client button');
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         await page.waitForFunction(() => document.getElementById('spoken').textContent !== '');
-        const box = await page.$eval('#client button', (button) => {
-            const rect = button.getBoundingClientRect();
+        const box = await page.evaluate(() => {
+            const rect = document.querySelector('#client button').getBoundingClientRect();
             return {x: 0, y: 0, width: 360, height: Math.ceil(rect.bottom + 24)};
         });
-        await page.screenshot({path: path.join(out, 'phone.png'), clip: box});
+        await page.puppeteer.screenshot({path: path.join(out, 'phone.png'), clip: box});
     });
 }
 
@@ -186,8 +175,8 @@ async function main() {
         pictures: () => pictures(path.resolve(site), path.resolve(output)),
     };
     if (!cases[which] || !site) {
-        throw new Error('usage: handbook-test.js help|offline|pages|pictures chromium|firefox ' +
-                        'SITE [DIR]');
+        throw new Error('usage: handbook-test.js help|offline|pages|pictures ' +
+                        'chromium|firefox|webkit SITE [DIR]');
     }
     await cases[which]();
     console.log(which + ' in ' + engine + ': 1 passed, 0 failed');

@@ -1,5 +1,5 @@
-// The page end to end in a headless browser:
-//   node page-test.js CASE chromium|firefox SITE [DEVICE-PIXEL-RATIO]
+// The page end to end in a browser, through the harness's page driver:
+//   node page-test.js CASE chromium|firefox|webkit SITE [DEVICE-PIXEL-RATIO]
 //   presses     title, focus, the button's place, then a click, Space and Enter each print one
 //               block, read back from the canvas's pixels; what the live region says after two;
 //               the screen showing the canvas pixel for pixel; the same again once the device
@@ -22,7 +22,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {launchBrowser, serve, watchProblems, goOfflineOnceKept} = require('./harness');
+const {launch, serve, goOfflineOnceKept} = require('./harness');
 
 const caption = 'Работа с элементами массива';
 const labels = ['Сумма всех элементов =', 'Сумма четных элементов =',
@@ -224,7 +224,7 @@ async function checkBlock(page, index, last = true) {
 // at each whole pixel within one of where it is laid out. Returns the least mean difference per
 // pixel, 0 when shown sharp somewhere there.
 async function screenAgainstCanvas(page) {
-    const shot = await page.screenshot({encoding: 'base64'});
+    const shot = (await page.screenshot()).toString('base64');
     return page.evaluate(async (data) => {
         // Decoded from its bytes: the page's policy loads no image from a data: address.
         const bytes = Uint8Array.from(atob(data), (character) => character.charCodeAt(0));
@@ -286,23 +286,23 @@ async function screenAgainstCanvas(page) {
 
 async function openPage(browser, url, ratio) {
     const page = await browser.newPage();
-    const problems = await watchProblems(page);
-    await page.setViewport({width: 700, height: 500, deviceScaleFactor: ratio});
+    await page.setView({width: 700, height: 500, ratio});
     await page.goto(url);
     try {
         await page.waitForSelector('#client button');
     } catch (error) {
         // What went wrong in the page says why better than the wait's end.
+        const problems = await page.problems();
         throw problems.length > 0 ? new Error(problems.join('\n'), {cause: error}) : error;
     }
-    return {page, problems};
+    return page;
 }
 
 // `body(browser, server)` with `engine` started afresh, and the site served when one is given;
 // both end with it, however it ends.
 async function inBrowser(engine, site, body, {delays, withoutFaces} = {}) {
     const server = site ? await serve(site, delays) : null;
-    const browser = await launchBrowser(engine, {withoutFaces});
+    const browser = await launch(engine, {withoutFaces});
     try {
         await body(browser, server);
     } finally {
@@ -317,7 +317,8 @@ async function checkAccessible(engine, page, said) {
         // As Chromium's accessibility tree holds it, level by level: the page by its caption,
         // its main landmark with the level-one heading and the handbook's link, the focused
         // button, «По шагам», the words in a polite live region, and no canvas.
-        const {nodes} = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+        const {nodes} = await (await page.puppeteer.createCDPSession())
+            .send('Accessibility.getFullAXTree');
         const seen = nodes.filter((node) => !node.ignored).map((node) => {
             const property = (name) => (node.properties || [])
                 .filter((found) => found.name === name).map((found) => found.value.value)[0];
@@ -339,29 +340,42 @@ async function checkAccessible(engine, page, said) {
             (found) => found.name === 'live' && found.value.value === 'polite')));
         return;
     }
+    if (engine === 'webkit') {
+        // WebDriver asks WebKit's accessibility tree for each element's role and name: the
+        // elements a screen reader is given, with their roles, in the page's order; the button
+        // is the focused one, and the canvas, drawn for the eye, is none of them.
+        const given = (await page.accessible('body *')).filter(
+            ({role}) => role !== null && role !== '' && role !== 'generic');
+        assert.deepEqual(given, [{role: 'main', name: '', focused: false},
+                                 {role: 'heading', name: caption, focused: false},
+                                 {role: 'button', name: 'МАССИВ', focused: true},
+                                 {role: 'button', name: 'По шагам', focused: false},
+                                 {role: 'link', name: 'Справка', focused: false}]);
+        return;
+    }
     // WebDriver BiDi shows no accessibility tree; what it has is the search of Firefox's own
     // tree by role and accessible name: the one button found so is the focused one, the other
     // button is «По шагам», nothing in the page is an image, and the page has one main landmark,
     // one level-one heading and the handbook's link.
-    const found = await page.$$('aria/МАССИВ[role="button"]');
+    const found = await page.puppeteer.$$('aria/МАССИВ[role="button"]');
     assert.equal(found.length, 1, 'one button named МАССИВ in the accessibility tree');
     assert.equal(await found[0].evaluate((node) => node === document.activeElement), true,
                  'the button found in the accessibility tree has the focus');
-    assert.equal((await page.$$('aria/' + caption + '[role="heading"]')).length, 1,
+    assert.equal((await page.puppeteer.$$('aria/' + caption + '[role="heading"]')).length, 1,
                  'the page\'s heading in the accessibility tree');
-    assert.equal((await page.$$('aria/Справка[role="link"]')).length, 1,
+    assert.equal((await page.puppeteer.$$('aria/Справка[role="link"]')).length, 1,
                  'the handbook\'s link in the accessibility tree');
-    assert.equal((await page.$$('aria/По шагам[role="button"]')).length, 1,
+    assert.equal((await page.puppeteer.$$('aria/По шагам[role="button"]')).length, 1,
                  'the button that starts stepping in the accessibility tree');
     for (const [role, count] of [['button', 2], ['img', 0], ['main', 1]]) {
-        assert.equal((await page.$$('aria/[role="' + role + '"]')).length, count,
+        assert.equal((await page.puppeteer.$$('aria/[role="' + role + '"]')).length, count,
                      'the ' + role + 's in the accessibility tree');
     }
 }
 
 async function presses(engine, site, ratio) {
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url, ratio);
+        const page = await openPage(browser, server.url, ratio);
         assert.equal(await page.title(), caption);
         const state = await page.evaluate(() => {
             const button = document.querySelector('#client button');
@@ -382,22 +396,21 @@ async function presses(engine, site, ratio) {
         const blankRead = await page.evaluate(reading(0, false));
         assert.equal(blankRead.blank, true, 'nothing printed before the first press');
 
-        const button = await page.$('#client button');
-        await button.click();
+        await page.click('#client button');
         const first = await checkBlock(page, 0);
-        await page.keyboard.press(' ');
+        await page.press(' ');
         const second = await checkBlock(page, 1);
-        const said = await page.$eval('#spoken', (region) => region.textContent);
+        const said = await page.evaluate(() => document.getElementById('spoken').textContent);
         assert.equal(said, spoken(second, expectedBlock(second)));
         await checkAccessible(engine, page, said);
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         const third = await checkBlock(page, 2);
         assert.equal(await screenAgainstCanvas(page), 0, 'the screen shows the canvas as drawn');
 
         // Another ratio, as on a move to another screen: the same blocks, drawn again sharp.
         // Headless Chromium's emulated ratio fires no media query's change, so the view is made
         // taller too, and the page redraws for the resize.
-        await page.setViewport({width: 700, height: 520, deviceScaleFactor: ratio === 1 ? 2 : 1});
+        await page.setView({width: 700, height: 520, ratio: ratio === 1 ? 2 : 1});
         await page.waitForFunction((expected) => {
             const canvas = document.getElementById('paper');
             return canvas.width === 553 * expected;
@@ -405,29 +418,28 @@ async function presses(engine, site, ratio) {
         assert.deepEqual([await checkBlock(page, 0, false), await checkBlock(page, 1, false),
                           await checkBlock(page, 2)], [first, second, third]);
         assert.equal(await screenAgainstCanvas(page), 0, 'the screen shows the canvas as drawn');
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
 async function singleFile(engine, site) {
     await inBrowser(engine, null, async (browser) => {
         const url = 'file://' + path.join(site, 'array-elements.html');
-        const {page, problems} = await openPage(browser, url, 1);
+        const page = await openPage(browser, url, 1);
         assert.equal(await page.title(), caption);
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         await checkBlock(page, 0);
         // Everything came from the one file.
         const fetched = await page.evaluate(() =>
             performance.getEntriesByType('resource').map((entry) => entry.name));
         assert.deepEqual(fetched.filter((name) => !name.startsWith('data:')), []);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
 async function slowFace(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
-        const problems = await watchProblems(page);
         await page.goto(server.url, {waitUntil: 'domcontentloaded'});
         // Pressed the moment it is there: a browser may hold back painting while the face
         // loads, and with it anything that waits for a frame.
@@ -444,49 +456,49 @@ async function slowFace(engine, site) {
             pressWhenThere();
         }));
         // Read in the face, once it is there.
-        await page.evaluate(() => facePromise);
+        await page.evaluate(() => facePromise.then(() => true));
         await checkBlock(page, 0);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     }, {delays: {'ArrayElementsSans-Bold.woff2': 1000},
         withoutFaces: '/usr/share/fonts/truetype/liberation*'});
 }
 
 async function taller(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url, 1);
-        await page.setViewport({width: 700, height: 300, deviceScaleFactor: 1});
+        const page = await openPage(browser, server.url, 1);
+        await page.setView({width: 700, height: 300});
         await page.waitForFunction(() => document.getElementById('paper').height === 350);
         for (let press = 0; press < 3; ++press) {
-            await page.keyboard.press('Enter');
+            await page.press('Enter');
         }
         // The third block runs past the bottom of the 350-pixel client area.
         const cut = await page.evaluate(() => (3 * 6) * arrayPage.metrics(true, 14).lineHeight);
         assert.ok(cut > 350, 'three blocks are taller than the window');
-        await page.setViewport({width: 700, height: 700, deviceScaleFactor: 1});
+        await page.setView({width: 700, height: 700});
         await page.waitForFunction(() => document.getElementById('paper').height === 700 - 32);
         await checkBlock(page, 0, false);
         await checkBlock(page, 1, false);
         await checkBlock(page, 2);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
 async function offline(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url, 1);
-        await goOfflineOnceKept(page, engine, server);
+        const page = await openPage(browser, server.url, 1);
+        await goOfflineOnceKept(page, server);
         await page.reload();
         await page.waitForSelector('#client button');
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         await checkBlock(page, 0);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
 async function fault(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url, 1);
-        await page.keyboard.press('Enter');
+        const page = await openPage(browser, server.url, 1);
+        await page.press('Enter');
         await checkBlock(page, 0);
         const report = await page.evaluate(() => {
             const box = document.getElementById('error');
@@ -498,10 +510,10 @@ async function fault(engine, site) {
             text: 'Ошибка выполнения 2: Переполнение. Программа остановлена: чтобы начать ' +
                   'заново, обновите страницу.'});
         // A stopped button prints nothing more.
-        await page.$eval('#client button', (button) => button.click());
+        await page.evaluate(() => document.querySelector('#client button').click());
         const after = await page.evaluate(reading(1, false));
         assert.equal(after.blank, true, 'nothing printed after the error');
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
@@ -509,7 +521,7 @@ async function fault(engine, site) {
 async function axeViolations(page) {
     // Evaluated as the browser's own script, which the page's Content-Security-Policy does not
     // govern; a <script> added to the page would be refused.
-    await page.evaluate(axeSource());
+    await page.addScript(axeSource());
     return page.evaluate(async () => {
         const results = await axe.run(document, {resultTypes: ['violations']});
         return results.violations.map((violation) => violation.id + ': ' + violation.help + ' (' +
@@ -523,17 +535,28 @@ function axeSource() {
 
 async function accessibilityRules(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url, 1);
+        const page = await openPage(browser, server.url, 1);
         assert.deepEqual(await axeViolations(page), [], 'axe-core on the page as it opens');
-        await page.keyboard.press('Enter');
+        await page.press('Enter');
         await checkBlock(page, 0);
         assert.deepEqual(await axeViolations(page), [], 'axe-core on the page after a press');
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
+// Exit status of a case the engine cannot be put to (CTest's SKIP_RETURN_CODE).
+const skipped = 77;
+
 async function main() {
     const [which, engine, site, ratio] = process.argv.slice(2);
+    if (engine === 'webkit' && !Number.isInteger(Number(ratio || 1))) {
+        // WebKitGTK takes its device pixel ratio from GTK 3's scale, a whole number on X11 (and
+        // GTK 3 draws a fractional scale of Wayland's at the next whole one, shrunk by the
+        // compositor); WebDriver has no ratio to emulate, nor WebKit's page zoom a ratio to
+        // change. The ratios of Safari's screens are whole numbers too.
+        console.log('SKIPPED: WebKitGTK has no device pixel ratio ' + ratio);
+        process.exit(skipped);
+    }
     const cases = {
         presses: () => presses(engine, path.resolve(site), Number(ratio || 1)),
         'single-file': () => singleFile(engine, path.resolve(site)),
@@ -546,7 +569,7 @@ async function main() {
     if (!cases[which] || !site) {
         throw new Error('usage: page-test.js ' +
                         'presses|single-file|slow-face|taller|offline|fault|axe ' +
-                        'chromium|firefox SITE [RATIO]');
+                        'chromium|firefox|webkit SITE [RATIO]');
     }
     await cases[which]();
     console.log(which + ' in ' + engine + ': 1 passed, 0 failed');

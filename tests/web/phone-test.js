@@ -12,7 +12,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness.js');
+const {launch, serve} = require('./harness.js');
 
 const form = {width: 553, height: 350};
 const margin = 16;
@@ -109,7 +109,7 @@ function differenceFromSaid(saidBlocks, scale) {
 // as the client area and the view show it, away from the button over it: the count of pixels
 // that differ, and how much of the canvas was on the screen.
 async function screenAgainstCanvas(page) {
-    const shot = await page.screenshot({encoding: 'base64'});
+    const shot = (await page.screenshot()).toString('base64');
     return page.evaluate(async (data) => {
         const bytes = Uint8Array.from(atob(data), (character) => character.charCodeAt(0));
         const picture = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
@@ -199,7 +199,7 @@ async function checkView(page, engine, view, said) {
 // Pinched to twice the size (Chromium's page scale, which its device pixel ratio leaves out):
 // the backing store has twice the pixels each way, and the blocks are drawn again in them.
 async function pinched(page, seen, said) {
-    const session = await page.createCDPSession();
+    const session = await page.puppeteer.createCDPSession();
     await session.send('Emulation.setPageScaleFactor', {pageScaleFactor: 2});
     await page.waitForFunction((before) => document.getElementById('paper').width !== before,
                                {}, seen.backing.width);
@@ -219,10 +219,8 @@ async function pinched(page, seen, said) {
 
 async function phone(browser, url, engine, view) {
     const page = await browser.newPage();
-    const problems = await watchProblems(page);
-    const emulate = (width, height) => page.setViewport({
-        width, height, deviceScaleFactor: view.ratio, isMobile: true,
-        hasTouch: engine === 'chromium'});
+    const emulate = (width, height) => page.setView({width, height, ratio: view.ratio,
+                                                     mobile: true});
     await emulate(view.width, view.height);
     await page.goto(url);
     await page.waitForSelector('#client button');
@@ -233,7 +231,7 @@ async function phone(browser, url, engine, view) {
         } else {
             await page.click('#client button');
         }
-        said.push(await page.$eval('#spoken', (region) => region.textContent));
+        said.push(await page.evaluate(() => document.getElementById('spoken').textContent));
     }
     assert.notEqual(said[0], said[1], 'two presses, two blocks');
     const upright = await checkView(page, engine, view, said);
@@ -248,46 +246,41 @@ async function phone(browser, url, engine, view) {
     if (engine === 'chromium') {
         await pinched(page, turned, said);
     }
-    assert.deepEqual(problems, []);
+    assert.deepEqual(await page.problems(), []);
     await page.close();
 }
 
-// The client area's box is as large before the program starts (its wasm held back) as after:
-// nothing on the page moves when it does.
-async function reservedBox(browser, url, viewport) {
-    // A context of its own, where no service worker of an earlier visit serves the wasm.
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const problems = await watchProblems(page);
-    await page.setViewport(viewport);
-    await page.setRequestInterception(true);
+// The client area's box is as large before the program starts (its wasm held back by the server)
+// as after: nothing on the page moves when it does. The site from a server of its own, an
+// origin where no service worker of an earlier visit serves the wasm.
+async function reservedBox(browser, site, view) {
     let release;
     const held = new Promise((resolve) => {
         release = resolve;
     });
-    page.on('request', (request) => {
-        // By its path: the wasm's address carries its hash as a query.
-        if (new URL(request.url()).pathname.endsWith('.wasm')) {
-            held.then(() => request.continue());
-        } else {
-            request.continue();
-        }
-    });
-    await page.goto(url, {waitUntil: 'domcontentloaded'});
-    const box = () => page.evaluate(() => {
-        const client = document.getElementById('client').getBoundingClientRect();
-        return {left: client.left, top: client.top, width: client.width, height: client.height,
-                started: document.querySelector('#client button') !== null};
-    });
-    const before = await box();
-    release();
-    await page.waitForSelector('#client button');
-    const after = await box();
-    assert.deepEqual({...before, started: true}, after,
-                     viewport.width + '×' + viewport.height + ': the box before the start');
-    assert.equal(before.started, false, 'measured before the start');
-    assert.deepEqual(problems, []);
-    await context.close();
+    const server = await serve(site, {'array-elements.wasm': held});
+    try {
+        const page = await browser.newPage();
+        await page.setView(view);
+        await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+        const box = () => page.evaluate(() => {
+            const client = document.getElementById('client').getBoundingClientRect();
+            return {left: client.left, top: client.top, width: client.width, height: client.height,
+                    started: document.querySelector('#client button') !== null};
+        });
+        const before = await box();
+        release();
+        await page.waitForSelector('#client button');
+        const after = await box();
+        assert.deepEqual({...before, started: true}, after,
+                         view.width + '×' + view.height + ': the box before the start');
+        assert.equal(before.started, false, 'measured before the start');
+        assert.deepEqual(await page.problems(), []);
+        await page.close();
+    } finally {
+        release();
+        await server.close();
+    }
 }
 
 async function main() {
@@ -296,11 +289,11 @@ async function main() {
         throw new Error('usage: phone-test.js ENGINE SITE');
     }
     const server = await serve(path.resolve(site));
-    const browser = await launchBrowser(engine);
+    const browser = await launch(engine);
     try {
-        await reservedBox(browser, server.url, {width: 1280, height: 800, deviceScaleFactor: 1});
-        await reservedBox(browser, server.url, {width: 360, height: 740, deviceScaleFactor: 3,
-                                                isMobile: true, hasTouch: engine === 'chromium'});
+        await reservedBox(browser, path.resolve(site), {width: 1280, height: 800, ratio: 1});
+        await reservedBox(browser, path.resolve(site), {width: 360, height: 740, ratio: 3,
+                                                        mobile: true});
         for (const view of views) {
             for (const ratio of ratios) {
                 await phone(browser, server.url, engine, {...view, ratio});

@@ -8,7 +8,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness.js');
+const {launch, serve} = require('./harness.js');
 
 // Runs in the page: tries each thing the policy forbids and says which directives refused it.
 async function tryForbidden() {
@@ -51,15 +51,14 @@ async function tryForbidden() {
 
 async function underPolicy(browser, url) {
     const page = await browser.newPage();
-    const problems = await watchProblems(page);
     await page.goto(url);
     await page.waitForSelector('#client button');
-    await page.keyboard.press('Enter');
-    const said = await page.$eval('#spoken', (region) => region.textContent);
+    await page.press('Enter');
+    const said = await page.evaluate(() => document.getElementById('spoken').textContent);
     assert.match(said, /^Элементы массива: /, url + ' prints under its policy');
-    assert.deepEqual(problems, [], url + ' runs with nothing refused');
-    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]',
-                                    (meta) => meta.content);
+    assert.deepEqual(await page.problems(), [], url + ' runs with nothing refused');
+    const policy = await page.evaluate(
+        () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content);
     assert.match(policy, /default-src 'none'/);
     const {results, refused} = await page.evaluate(tryForbidden);
     assert.deepEqual(results, {textRan: false, inlineRan: false, styled: false,
@@ -77,7 +76,7 @@ async function main() {
         throw new Error('usage: policy-test.js ENGINE SITE');
     }
     const server = await serve(path.resolve(site));
-    const browser = await launchBrowser(engine);
+    const browser = await launch(engine);
     try {
         await underPolicy(browser, server.url);
         await underPolicy(browser, 'file://' + path.resolve(site, 'array-elements.html'));

@@ -1,5 +1,6 @@
-// Stepping through a press in the page, end to end in a headless browser:
-//   node stepping-test.js CASE chromium|firefox SITE [RATIO | SHOTS-FOLDER]
+// Stepping through a press in the page, end to end in a browser, through the harness's page
+// driver:
+//   node stepping-test.js CASE chromium|firefox|webkit SITE [RATIO | SHOTS-FOLDER]
 // SITE is the test build whose runs draw fixed numbers (SteppedHandlers.cpp), except for `site`,
 // which takes the program's own site, and the faulty test build's (FaultyHandlers.cpp).
 //   steps        a whole run stepped by F8 and «Шаг» prints what a press prints, pixel for pixel;
@@ -26,7 +27,7 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launchBrowser, serve, watchProblems} = require('./harness');
+const {launch, serve} = require('./harness');
 
 const stepsInARun = 102;
 // What the test build draws on every run but the third (SteppedHandlers.cpp).
@@ -62,14 +63,14 @@ const stepRows = [
      variables: [none, '0.3035714', '107', '24', '0', '4.583103E+09', 'чёрный']},
 ];
 
-async function openPage(browser, url, viewport = {width: 1280, height: 800, deviceScaleFactor: 1}) {
+async function openPage(browser, url, view = {width: 1280, height: 800, ratio: 1}) {
     const page = await browser.newPage();
-    const problems = await watchProblems(page);
-    await page.setViewport(viewport);
+    await page.setView(view);
     await page.goto(url);
     try {
         await page.waitForSelector('#client button');
     } catch (error) {
+        const problems = await page.problems();
         throw problems.length > 0 ? new Error(problems.join('\n'), {cause: error}) : error;
     }
     // Every text the live region is given, from now on, each time it is given one.
@@ -83,12 +84,12 @@ async function openPage(browser, url, viewport = {width: 1280, height: 800, devi
             }
         }).observe(document.getElementById('spoken'), {childList: true, subtree: true});
     });
-    return {page, problems};
+    return page;
 }
 
 async function inBrowser(engine, site, body) {
     const server = site ? await serve(site) : null;
-    const browser = await launchBrowser(engine);
+    const browser = await launch(engine);
     try {
         await body(browser, server);
     } finally {
@@ -110,15 +111,7 @@ async function waitForCount(page, text) {
     }
 }
 
-async function pressKey(page, key, {shift = false} = {}) {
-    if (shift) {
-        await page.keyboard.down('Shift');
-    }
-    await page.keyboard.press(key);
-    if (shift) {
-        await page.keyboard.up('Shift');
-    }
-}
+const pressKey = (page, key, options) => page.press(key, options);
 
 // One step by F8 or by «Шаг», waited for until the region shows it done.
 async function step(page, done, how = 'F8', count = stepsInARun) {
@@ -187,13 +180,13 @@ async function canvasDigest() {
 
 // The canvas of a page that pressed `presses` times, in a page of its own at the same view.
 async function pressedCanvas(browser, url, viewport, presses) {
-    const {page, problems} = await openPage(browser, url, viewport);
+    const page = await openPage(browser, url, viewport);
     for (let press = 0; press < presses; ++press) {
         await page.click('#client button');
         await page.waitForFunction((count) => window.saidTexts.length === count, {}, press + 1);
     }
     const canvas = await page.evaluate(canvasDigest);
-    assert.deepEqual(problems, []);
+    assert.deepEqual(await page.problems(), []);
     await page.close();
     return canvas;
 }
@@ -250,8 +243,8 @@ async function boxPlace(page) {
 
 async function steps(engine, site, ratio) {
     await inBrowser(engine, site, async (browser, server) => {
-        const viewport = {width: 1280, height: 800, deviceScaleFactor: ratio};
-        const {page, problems} = await openPage(browser, server.url, viewport);
+        const viewport = {width: 1280, height: 800, ratio};
+        const page = await openPage(browser, server.url, viewport);
         const before = await page.evaluate(() => ({
             region: document.getElementById('stepping') !== null,
             start: document.getElementById('step-start').checkVisibility(),
@@ -296,7 +289,7 @@ async function steps(engine, site, ratio) {
         await step(page, 1);
         const again = await page.evaluate(regionShows);
         assert.deepEqual(again.history, [stepRows[0].sentence], 'a new run\'s steps');
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
@@ -315,19 +308,19 @@ const interruptions = [
 
 async function interrupted(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const viewport = {width: 1280, height: 800, deviceScaleFactor: 1};
+        const viewport = {width: 1280, height: 800, ratio: 1};
         const blocks = {1: await pressedCanvas(browser, server.url, viewport, 1),
                         2: await pressedCanvas(browser, server.url, viewport, 2)};
         const pressSaid = await (async () => {
-            const {page} = await openPage(browser, server.url, viewport);
+            const page = await openPage(browser, server.url, viewport);
             await page.click('#client button');
-            const text = await page.$eval('#spoken', (region) => region.textContent);
+            const text = await page.evaluate(() => document.getElementById('spoken').textContent);
             await page.close();
             return text;
         })();
         for (const row of interruptions) {
             const where = row.name + ': ';
-            const {page, problems} = await openPage(browser, server.url, viewport);
+            const page = await openPage(browser, server.url, viewport);
             for (let done = 1; done <= row.steps; ++done) {
                 await step(page, done);
             }
@@ -346,7 +339,7 @@ async function interrupted(engine, site) {
                 // The focus stayed on the button through the keys.
                 assert.equal(await page.evaluate(() => document.activeElement.textContent),
                              'МАССИВ', where + 'the focus on the button');
-                await page.keyboard.press('Enter');
+                await page.press('Enter');
                 break;
             }
             if (row.rest !== null || row.blocks === 2) {
@@ -382,7 +375,7 @@ async function interrupted(engine, site) {
             const shown = await page.evaluate(regionShows);
             assert.equal(shown.finishOff, 'true', where + 'no run under way');
             assert.equal(shown.history.length, stepsInARun, where + 'every step listed');
-            assert.deepEqual(problems, []);
+            assert.deepEqual(await page.problems(), []);
             await page.close();
         }
     });
@@ -390,8 +383,8 @@ async function interrupted(engine, site) {
 
 async function showing(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const viewport = {width: 1280, height: 800, deviceScaleFactor: 1};
-        const {page, problems} = await openPage(browser, server.url, viewport);
+        const viewport = {width: 1280, height: 800, ratio: 1};
+        const page = await openPage(browser, server.url, viewport);
         await step(page, 1);
         let shown = await page.evaluate(regionShows);
         assert.deepEqual([shown.showing, shown.pace, shown.timer], ['false', 'шаг в 1 с', false]);
@@ -441,13 +434,13 @@ async function showing(engine, site) {
         assert.equal(shown.timer, false, 'stopped by F8');
         const stopped = Number(shown.count.split(' ')[1]);
         await step(page, stopped + 1);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
 async function fault(engine, site) {
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url);
+        const page = await openPage(browser, server.url);
         // The test build's third run fails at the addition of its second element to SumAll, its
         // 26th step: after the draws (3 + 15), the line's end, the totals and the first element's
         // five steps.
@@ -483,7 +476,7 @@ async function fault(engine, site) {
             requestAnimationFrame(() => setTimeout(resolve, 0))));
         assert.deepEqual(await page.evaluate(canvasDigest), canvas, 'nothing printed after it');
         assert.equal((await page.evaluate(regionShows)).count, shown.count);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
 }
 
@@ -492,7 +485,7 @@ function axeSource() {
 }
 
 async function axeViolations(page) {
-    await page.evaluate(axeSource());
+    await page.addScript(axeSource());
     return page.evaluate(async () => {
         const results = await axe.run(document, {resultTypes: ['violations']});
         return results.violations.map((violation) => violation.id + ': ' + violation.help + ' (' +
@@ -500,8 +493,9 @@ async function axeViolations(page) {
     });
 }
 
-// Runs in the page: where the region and its step under way are against the box and the view.
-function regionPlace() {
+// Runs in the page: where the region and its step under way are against the box and the view;
+// a line within `slack` CSS pixels of its list's box is shown in it.
+function regionPlace(slack) {
     const rect = (element) => {
         const area = element.getBoundingClientRect();
         return {left: area.left, top: area.top, right: area.right, bottom: area.bottom};
@@ -523,7 +517,7 @@ function regionPlace() {
         const area = rect(element);
         const box = rect(list);
         return list.scrollHeight <= list.clientHeight ||
-               (area.top >= box.top - 0.5 && area.bottom <= box.bottom + 0.5);
+               (area.top >= box.top - slack && area.bottom <= box.bottom + slack);
     };
     const algorithm = document.getElementById('step-algorithm');
     const history = document.getElementById('step-history');
@@ -560,9 +554,9 @@ async function layout(engine, site, shots) {
     await inBrowser(engine, site, async (browser, server) => {
         for (const view of views) {
             const where = view.name + ': ';
-            const {page, problems} = await openPage(browser, server.url, {
-                width: view.width, height: view.height, deviceScaleFactor: view.ratio,
-                isMobile: Boolean(view.phone), hasTouch: Boolean(view.phone) && engine === 'chromium'});
+            const page = await openPage(browser, server.url, {
+                width: view.width, height: view.height, ratio: view.ratio,
+                mobile: Boolean(view.phone)});
             assert.deepEqual(await axeViolations(page), [], where + 'axe-core before any step');
             const start = await page.evaluate(() => {
                 const button = document.getElementById('step-start').getBoundingClientRect();
@@ -585,7 +579,10 @@ async function layout(engine, site, shots) {
             // The lists are scrolled as the frame is laid out.
             await page.evaluate(() => new Promise((resolve) =>
                 requestAnimationFrame(() => requestAnimationFrame(resolve))));
-            const seen = await page.evaluate(regionPlace);
+            // A list scrolls by whole CSS pixels; Chromium and Firefox lay its lines out within
+            // half a pixel of whole ones, WebKit anywhere between, so that a scroll there may
+            // leave a line's edge up to a pixel past its box.
+            const seen = await page.evaluate(regionPlace, engine === 'webkit' ? 1 : 0.5);
             assert.equal(seen.focused, 'step-next', where + '«Шаг» took the focus of «По шагам»');
             assert.equal(seen.startShown, false, where + '«По шагам» gone into the region');
             assert.equal(seen.sideways, false, where + 'no sideways scrolling');
@@ -615,7 +612,7 @@ async function layout(engine, site, shots) {
                 await checkAccessible(engine, page);
                 await helpFromTheRegion(browser, page, server.url + 'handbook/steps.html');
             }
-            assert.deepEqual(problems, []);
+            assert.deepEqual(await page.problems(), []);
             await page.close();
         }
     });
@@ -624,12 +621,13 @@ async function layout(engine, site, shots) {
 // F1 with the focus in the region opens the handbook's page on stepping, as its link does, in a
 // tab of its own; the page keeps its focus.
 async function helpFromTheRegion(browser, page, wanted) {
-    assert.equal(await page.$eval('#step-help', (link) => link.href), wanted, 'the region\'s link');
-    const opened = browser.waitForTarget((target) => target.url() === wanted, {timeout: 20000});
-    await page.keyboard.press('F1');
-    const handbook = await (await opened).page();
+    assert.equal(await page.evaluate(() => document.getElementById('step-help').href), wanted,
+                 'the region\'s link');
+    await page.press('F1');
+    const handbook = await browser.waitForPage(wanted);
     await handbook.waitForFunction(() => document.readyState === 'complete');
-    assert.equal(await handbook.$eval('h1', (heading) => heading.textContent), 'По шагам');
+    assert.equal(await handbook.evaluate(() => document.querySelector('h1').textContent),
+                 'По шагам');
     await handbook.close();
     assert.equal(await page.evaluate(() => document.activeElement.id), 'step-next');
 }
@@ -637,7 +635,8 @@ async function helpFromTheRegion(browser, page, wanted) {
 // What a screen reader gets of the region.
 async function checkAccessible(engine, page) {
     if (engine === 'chromium') {
-        const {nodes} = await (await page.createCDPSession()).send('Accessibility.getFullAXTree');
+        const {nodes} = await (await page.puppeteer.createCDPSession())
+            .send('Accessibility.getFullAXTree');
         const property = (node, name) => (node.properties || [])
             .filter((found) => found.name === name).map((found) => found.value.value)[0];
         const seen = nodes.filter((node) => !node.ignored);
@@ -658,14 +657,19 @@ async function checkAccessible(engine, page) {
         assert.ok(seen.some((node) => node.role.value === 'listitem'), 'the lists');
         return;
     }
-    // Firefox: its tree searched by role and name, as WebDriver BiDi allows.
-    for (const [query, count] of [['aria/Ход выполнения[role="region"]', 1],
-                                  ['aria/Шаг[role="button"]', 1],
-                                  ['aria/Показывать[role="button"]', 1],
-                                  ['aria/[role="columnheader"]', 15],
-                                  ['aria/[role="rowheader"]', 7],
-                                  ['aria/[role="table"]', 2]]) {
-        assert.equal((await page.$$(query)).length, count, query + ' in the accessibility tree');
+    // Firefox: its tree searched by role and name, as WebDriver BiDi allows; WebKit: each
+    // element's role and name as WebDriver asks them of WebKit's tree.
+    const given = engine === 'webkit' ? await page.accessible('body *') : null;
+    const found = async (role, name) => (given ?
+        given.filter((element) => element.role === role &&
+                                  (name === undefined || element.name === name)) :
+        await page.puppeteer.$$('aria/' + (name ?? '') + '[role="' + role + '"]')).length;
+    for (const [role, name, count] of [['region', 'Ход выполнения', 1], ['button', 'Шаг', 1],
+                                       ['button', 'Показывать', 1],
+                                       ['columnheader', undefined, 15],
+                                       ['rowheader', undefined, 7], ['table', undefined, 2]]) {
+        assert.equal(await found(role, name), count,
+                     role + ' ' + (name ?? '') + ' in the accessibility tree');
     }
 }
 
@@ -673,7 +677,7 @@ async function programSite(engine, site, faultySite) {
     // A build whose procedure cannot be watched offers no stepping: no «По шагам», and F8 does
     // nothing.
     await inBrowser(engine, faultySite, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url);
+        const page = await openPage(browser, server.url);
         await pressKey(page, 'F8');
         await page.evaluate(() => new Promise((resolve) =>
             requestAnimationFrame(() => setTimeout(resolve, 0))));
@@ -682,10 +686,10 @@ async function programSite(engine, site, faultySite) {
             region: document.getElementById('stepping') !== null,
             said: window.saidTexts})), {start: false, region: false, said: []},
                          'no stepping where the procedure cannot be watched');
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
     });
     await inBrowser(engine, site, async (browser, server) => {
-        const {page, problems} = await openPage(browser, server.url);
+        const page = await openPage(browser, server.url);
         for (let done = 1; done <= 18; ++done) {
             await step(page, done);
         }
@@ -703,25 +707,34 @@ async function programSite(engine, site, faultySite) {
                                   : 'Нечётных элементов нет.') +
             ' Сумма всех элементов = ' + sum(drawn) + '. Сумма четных элементов = ' + sum(even) + '.';
         assert.ok(said.startsWith(rest), 'the whole block said: ' + said);
-        assert.deepEqual(problems, []);
+        assert.deepEqual(await page.problems(), []);
 
         const single = await openPage(browser, 'file://' + path.join(site, 'array-elements.html'));
-        await step(single.page, 1);
-        await pressKey(single.page, 'F8', {shift: true});
-        await waitForCount(single.page, countText(stepsInARun));
-        assert.match(await single.page.evaluate(() => window.saidTexts.at(-1)),
+        await step(single, 1);
+        await pressKey(single, 'F8', {shift: true});
+        await waitForCount(single, countText(stepsInARun));
+        assert.match(await single.evaluate(() => window.saidTexts.at(-1)),
                      /^Выполнено до конца\. Элементы массива: /, 'the one-file page steps too');
-        await single.page.focus('#step-next');
-        await single.page.keyboard.press('F1');
-        await single.page.waitForFunction(() => location.hash === '#short-handbook');
-        assert.match(await single.page.$eval('#short-handbook', (section) => section.textContent),
+        await single.evaluate(() => document.getElementById('step-next').focus());
+        await single.press('F1');
+        await single.waitForFunction(() => location.hash === '#short-handbook');
+        assert.match(await single.evaluate(
+            () => document.getElementById('short-handbook').textContent),
                      /«По шагам»/, 'the one-file page\'s short handbook on stepping');
-        assert.deepEqual(single.problems, []);
+        assert.deepEqual(await single.problems(), []);
     });
 }
 
+// Exit status of a case the engine cannot be put to (CTest's SKIP_RETURN_CODE).
+const skipped = 77;
+
 async function main() {
     const [which, engine, site, extra] = process.argv.slice(2);
+    if (engine === 'webkit' && which === 'steps' && !Number.isInteger(Number(extra || 1))) {
+        // WebKitGTK's device pixel ratio is GTK 3's scale, a whole number (see page-test.js).
+        console.log('SKIPPED: WebKitGTK has no device pixel ratio ' + extra);
+        process.exit(skipped);
+    }
     const cases = {
         steps: () => steps(engine, path.resolve(site), Number(extra || 1)),
         interrupted: () => interrupted(engine, path.resolve(site)),
@@ -732,7 +745,7 @@ async function main() {
     };
     if (!cases[which] || !site) {
         throw new Error('usage: stepping-test.js ' + Object.keys(cases).join('|') +
-                        ' chromium|firefox SITE [RATIO|SHOTS|FAULTY-SITE]');
+                        ' chromium|firefox|webkit SITE [RATIO|SHOTS|FAULTY-SITE]');
     }
     await cases[which]();
     console.log('stepping ' + which + ' in ' + engine + ': passed');

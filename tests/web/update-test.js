@@ -8,8 +8,7 @@
 // The newer site is this build's, assembled again (web/assemble-site.py) from sources whose
 // page.js marks the page it runs in and with another version: another index.html, page.js and
 // service worker, as a new release has.
-// In Chromium and Firefox through puppeteer-core, in WebKit (WebKitGTK) through WebDriver; what
-// goes wrong in the page is watched in the first two, where their protocols tell it.
+// In Chromium, Firefox and WebKit, through the harness's page driver.
 //   node update-test.js chromium|firefox|webkit SITE ASSEMBLE SOURCES PAGE.js PAGE-single.js FACE LICENCE SVG PNG VERSION
 'use strict';
 
@@ -18,7 +17,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {launchBrowser, launchWebKit, serve, watchProblems} = require('./harness.js');
+const {launch, serve} = require('./harness.js');
 
 const [engine, site, assemble, sources, ...assembleRest] = process.argv.slice(2);
 const version = assembleRest[assembleRest.length - 1];
@@ -83,35 +82,6 @@ async function load(tab, url) {
     return tab.evaluate(shown);
 }
 
-// The engine started afresh: {newTab(), close()}, each tab with goto, evaluate,
-// waitForFunction and the problems seen in it (null where they cannot be heard).
-async function start(engine) {
-    if (engine === 'webkit') {
-        const browser = await launchWebKit();
-        return {
-            async newTab() {
-                return Object.assign(await browser.newTab(), {problems: null});
-            },
-            close: () => browser.close(),
-        };
-    }
-    const browser = await launchBrowser(engine);
-    return {
-        async newTab() {
-            const page = await browser.newPage();
-            const problems = await watchProblems(page);
-            return {
-                goto: (url) => page.goto(url),
-                evaluate: (fn, ...args) => page.evaluate(fn, ...args),
-                waitForFunction: (fn, options, ...args) =>
-                    page.waitForFunction(fn, Object.assign({timeout: 30000, polling: 100}, options), ...args),
-                problems,
-            };
-        },
-        close: () => browser.close(),
-    };
-}
-
 async function main() {
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-update-'));
     const older = path.resolve(site);
@@ -129,9 +99,9 @@ async function main() {
     };
 
     const server = await serve(older, {}, {cacheable: true});
-    const browser = await start(engine);
+    const browser = await launch(engine);
     try {
-        const page = await browser.newTab();
+        const page = await browser.newPage();
         assert.equal(whole(await load(page, server.url)), 'older');
         // Installed: the worker keeps the older site and answers the page. Another site's cache
         // and another copy's are there too.
@@ -161,14 +131,16 @@ async function main() {
             !names.some((name) => name.endsWith(' ' + olderCache))), {}, olderCache, newerCache);
         assert.equal(whole(await load(page, server.url)), 'newer', 'the second load');
         // The pupil who had it installed and comes back, in a new tab.
-        const again = await browser.newTab();
+        const again = await browser.newPage();
         assert.equal(whole(await load(again, server.url)), 'newer');
         // A page of another build still open asks the newer worker for one of its own scripts,
         // which neither the worker nor the browser's HTTP cache keeps: the server hands the
         // newer one under that name, and the worker refuses it rather than let a page run two
         // builds' files. The newer build's own are served. In a tab of its own, since the
-        // engine rightly says the refused load as a problem.
-        const probe = await browser.newTab();
+        // engine rightly says the refused load as a problem: what went wrong before is asked
+        // first (WebKit's console says nothing of the tab).
+        assert.deepEqual((await page.problems()).concat(await again.problems()), []);
+        const probe = await browser.newPage();
         await load(probe, server.url);
         const fetched = (url) => probe.evaluate((url) => fetch(url).then(
             (response) => 'served ' + response.status, () => 'refused'), url);
@@ -178,9 +150,6 @@ async function main() {
         const names = await again.evaluate(() => caches.keys());
         assert.deepEqual(names.filter((name) => !name.endsWith(' ' + newerCache)).sort(),
                          ['another site', 'array-elements http://127.0.0.1/copy/ 0']);
-        if (page.problems) {
-            assert.deepEqual(page.problems.concat(again.problems), []);
-        }
         console.log(engine + ': the first load after the deployment showed the ' + first +
                     ' site whole, the second the newer one; the other caches stayed');
     } finally {
