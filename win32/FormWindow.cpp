@@ -9,6 +9,7 @@
 #include <win32/SystemLibraries.h>
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
+#include <win32/WindowProcedure.h>
 
 #include <form/CommandLine.h>
 #include <form/ExitStatus.h>
@@ -139,7 +140,7 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
     }
 
     m_monitorDpi = dpi::ofSystem();
-    registerWindowClass(instance, windowProcedure);
+    registerWindowClass(instance, ownedWindowProcedure<FormWindow>);
     // Sized once it is there: only then does it know its monitor, and so its DPI.
     const std::wstring caption = wide(m_description.caption);
     m_window = CreateWindowExW(windowExtendedStyle, windowClassName, caption.c_str(), windowStyle,
@@ -474,30 +475,6 @@ void FormWindow::processPendingMessages()
             return;
         }
         dispatch(message);
-    }
-}
-
-LRESULT CALLBACK FormWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    }
-    try {
-        return self->handleMessage(window, message, wParam, lParam);
-    } catch (...) {
-        self->m_escaped = std::current_exception();
-        return 0;
     }
 }
 

@@ -130,8 +130,9 @@ private:
         void operator()(AccessiblePrintArea* accessible) const;
     };
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    template <typename Owner>
+    friend LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam);
     static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include <win32/SystemLibraries.h>
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
+#include <win32/WindowProcedure.h>
 
 #include <form/StepSentences.h>
 
@@ -142,7 +143,7 @@ SteppingWindow::SteppingWindow(HINSTANCE instance, HWND owner, int wantedZoom, C
     , m_commands(std::move(commands))
     , m_fonts(dpi::ofWindow(owner), GdiFonts::faceWithGlyphs(defaults::steppingFaces, shownSigns()))
 {
-    registerWindowClass(instance, windowProcedure);
+    registerWindowClass(instance, ownedWindowProcedure<SteppingWindow>);
     // Made over its owner, so that it starts on the owner's monitor and takes its DPI; placed
     // beside it once its size is known.
     RECT ownerFrame{};
@@ -594,30 +595,6 @@ void SteppingWindow::applyZoom(int percent)
     }
     placeControls();
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-}
-
-LRESULT CALLBACK SteppingWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                 LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<SteppingWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<SteppingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    }
-    try {
-        return self->handleMessage(window, message, wParam, lParam);
-    } catch (...) {
-        self->m_escaped = std::current_exception();
-        return 0;
-    }
 }
 
 LRESULT SteppingWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

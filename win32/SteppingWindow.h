@@ -113,8 +113,9 @@ private:
     // A list view's rows as last put in, so that only what changed is set again.
     using Rows = std::vector<std::vector<std::u16string>>;
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    template <typename Owner>
+    friend LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                 LPARAM lParam);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     void createControls(HINSTANCE instance);

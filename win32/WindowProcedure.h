@@ -1,0 +1,37 @@
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+
+namespace win32 {
+
+// The window procedure of a window that an object of class Owner owns, for RegisterClassExW. It
+// finds the object in the window's user data, which it sets as the window is made from
+// CreateWindowExW's last argument, and hands each message to Owner::handleMessage. Whatever that
+// throws is kept in Owner::m_escaped for the owner to raise once the window system's frames are
+// off the stack, since no exception may cross them. An Owner makes it its friend.
+template <typename Owner>
+LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    }
+    try {
+        return self->handleMessage(window, message, wParam, lParam);
+    } catch (...) {
+        self->m_escaped = std::current_exception();
+        return 0;
+    }
+}
+
+} // namespace win32
