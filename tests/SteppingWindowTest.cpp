@@ -231,8 +231,9 @@ private slots:
         showButton->click();
         QVERIFY(showButton->isChecked());
         auto* history = partOf<QListWidget>(stepping, "history");
-        QTRY_COMPARE_WITH_TIMEOUT(history->count(), stepsInARun, 60000);
-        QTRY_VERIFY(!showButton->isChecked());
+        // The pace's timer steps on as the event loop turns, to the run's end, which ends it.
+        QVERIFY(QTest::qWaitFor([&] { return !showButton->isChecked(); }, 60000));
+        QCOMPARE(history->count(), stepsInARun);
         QCOMPARE(printed(window), pressed(1));
     }
 
