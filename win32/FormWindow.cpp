@@ -5,7 +5,6 @@
 #include <win32/ErrorReport.h>
 #include <win32/HandbookOpener.h>
 #include <win32/RememberedZoom.h>
-#include <win32/Resources.h>
 #include <win32/SystemLibraries.h>
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
@@ -33,29 +32,6 @@ constexpr DWORD windowExtendedStyle = 0;
 constexpr int firstButtonId = 1001;
 
 const form::Font buttonFont{false, defaults::points};
-
-HICON programIcon(HINSTANCE instance, int metric)
-{
-    const int size = GetSystemMetrics(metric);
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ARRAY_ELEMENTS_ICON),
-                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-}
-
-void registerWindowClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(instance, windowClassName, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = programIcon(instance, SM_CXICON);
-    windowClass.hIconSm = programIcon(instance, SM_CXSMICON);
-    windowClass.lpszClassName = windowClassName;
-    RegisterClassExW(&windowClass);
-}
 
 // The window's outer rectangle for a client area of this size, at this DPI, with the client
 // area's top left corner at 0, 0.
@@ -140,7 +116,7 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
     }
 
     m_monitorDpi = dpi::ofSystem();
-    registerWindowClass(instance, ownedWindowProcedure<FormWindow>);
+    registerWindowClass(instance, windowClassName, ownedWindowProcedure<FormWindow>);
     // Sized once it is there: only then does it know its monitor, and so its DPI.
     const std::wstring caption = wide(m_description.caption);
     m_window = CreateWindowExW(windowExtendedStyle, windowClassName, caption.c_str(), windowStyle,

@@ -1,7 +1,6 @@
 #include <win32/SteppingWindow.h>
 
 #include <win32/Dpi.h>
-#include <win32/Resources.h>
 #include <win32/SystemLibraries.h>
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
@@ -83,31 +82,6 @@ int id(Control control)
     return static_cast<int>(control);
 }
 
-HICON programIcon(HINSTANCE instance, int metric)
-{
-    const int size = GetSystemMetrics(metric);
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ARRAY_ELEMENTS_ICON),
-                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-}
-
-void registerWindowClass(HINSTANCE instance, WNDPROC procedure)
-{
-    WNDCLASSEXW windowClass{};
-    if (GetClassInfoExW(instance, windowClassName, &windowClass)) {
-        return;
-    }
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = programIcon(instance, SM_CXICON);
-    windowClass.hIconSm = programIcon(instance, SM_CXSMICON);
-    // The dialog colour the system's statics and buttons are drawn on.
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = windowClassName;
-    RegisterClassExW(&windowClass);
-}
-
 RECT frameFor(SIZE client, UINT dpi)
 {
     return dpi::windowRectFor({0, 0, client.cx, client.cy}, windowStyle, windowExtendedStyle, dpi);
@@ -143,7 +117,9 @@ SteppingWindow::SteppingWindow(HINSTANCE instance, HWND owner, int wantedZoom, C
     , m_commands(std::move(commands))
     , m_fonts(dpi::ofWindow(owner), GdiFonts::faceWithGlyphs(defaults::steppingFaces, shownSigns()))
 {
-    registerWindowClass(instance, ownedWindowProcedure<SteppingWindow>);
+    // The dialog colour the system's statics and buttons are drawn on.
+    registerWindowClass(instance, windowClassName, ownedWindowProcedure<SteppingWindow>,
+                        reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
     // Made over its owner, so that it starts on the owner's monitor and takes its DPI; placed
     // beside it once its size is known.
     RECT ownerFrame{};

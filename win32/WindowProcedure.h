@@ -34,4 +34,9 @@ LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam, 
     }
 }
 
+// Registers the window class `name` of this module once, with `procedure`, the program's icon and
+// the arrow cursor, its client area cleared with `background` (none: the window paints all of it).
+void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HBRUSH background = nullptr);
+
 } // namespace win32
