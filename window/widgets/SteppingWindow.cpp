@@ -10,6 +10,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -67,16 +68,25 @@ void makeReadOnly(QTableWidget& table)
     table.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
-// A list as large as its lines, every one of them whole.
+// A list as large as its lines, every one of them whole whichever of them is marked.
 void fitToLines(QListWidget& list)
 {
-    const int width = list.sizeHintForColumn(0);
+    QFont bold = list.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const std::u16string_view line : form::steps::algorithmLines()) {
+        widest = std::max(widest, metrics.horizontalAdvance(currentMark + toQString(line)));
+    }
+    // An item view's text keeps this margin on either side.
+    const int textMargin = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const int frame = 2 * list.frameWidth();
     int height = frame;
     for (int row = 0; row < list.count(); ++row) {
         height += list.sizeHintForRow(row);
     }
-    list.setMinimumWidth(width + frame + list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    list.setMinimumWidth(widest + textMargin + frame +
+                         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     list.setMinimumHeight(height);
 }
 
@@ -98,9 +108,13 @@ void setCell(QTableWidget& table, int row, int column, const QString& text, bool
         item->setTextAlignment(Qt::AlignCenter);
         table.setItem(row, column, item);
     }
-    item->setText(text);
     QFont font = table.font();
     font.setBold(marked);
+    // A step changes a cell or two; each cell set anew would be laid out and drawn anew.
+    if (item->text() == text && item->font() == font) {
+        return;
+    }
+    item->setText(text);
     item->setFont(font);
     markItem(*item, marked, table.palette());
 }
@@ -228,16 +242,24 @@ void SteppingWindow::showView(const form::SteppingView& view, bool showing, cons
     for (std::size_t line = 0; line < lines.size(); ++line) {
         const bool marked = view.algorithmLine == line;
         QListWidgetItem* item = m_algorithm->item(static_cast<int>(line));
-        item->setText((marked ? currentMark : QStringLiteral("   ")) + toQString(lines[line]));
+        const QString text = (marked ? currentMark : QStringLiteral("   ")) + toQString(lines[line]);
         QFont font = m_algorithm->font();
         font.setBold(marked);
+        if (item->text() == text && item->font() == font) {
+            continue;
+        }
+        item->setText(text);
         item->setFont(font);
         markItem(*item, marked, palette());
     }
 
-    fitToLines(*m_algorithm);
-    m_elements->setFixedHeight(m_elements->horizontalHeader()->sizeHint().height() +
-                               m_elements->rowHeight(0) + 2 * m_elements->frameWidth());
+    if (!m_fitted) {
+        // Once for each size of the text: what a step changes never makes a part larger.
+        m_fitted = true;
+        fitToLines(*m_algorithm);
+        m_elements->setFixedHeight(m_elements->horizontalHeader()->sizeHint().height() +
+                                   m_elements->rowHeight(0) + 2 * m_elements->frameWidth());
+    }
     showHistory(view);
     m_show->setChecked(showing);
     m_pace->setText(QStringLiteral("Темп: ") + pace);
@@ -351,6 +373,7 @@ void SteppingWindow::applyZoom(int percent)
     sizeColumns();
     m_elements->resizeColumnsToContents();
     m_elements->resizeRowsToContents();
+    m_fitted = false;
     if (m_shown.view != nullptr) {
         // The cells and lines that carry a font of their own take the new size.
         showView(*m_shown.view, m_shown.showing, m_shown.pace);

@@ -80,6 +80,7 @@ private:
         QString pace;
     } m_shown;
     QFont m_normalFont;
+    bool m_fitted = false; // the lists and tables are sized for the text as it is
     form::ZoomControl m_zoomControl;
     PressAnnouncement m_announcement;
 };
