@@ -94,7 +94,13 @@ for _ in $(seq 10); do
 done
 keys_to "$stepping" alt+F4
 wait_for_blocks 2 100 "$work/closed.png"
-xwininfo -id "$stepping" | grep -q 'IsUnMapped' || fail "the stepping window stayed after Alt+F4"
+# The run is finished first, and drawn, then the window goes: the blocks may show before it has.
+hidden=
+for _ in $(seq 80); do
+    xwininfo -id "$stepping" | grep -q 'IsUnMapped' && hidden=1 && break
+    sleep 0.25
+done
+[[ -n $hidden ]] || fail "the stepping window stayed after Alt+F4"
 
 keys_to "$window" alt+F4
 wait_for_end 20
