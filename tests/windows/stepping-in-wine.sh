@@ -94,13 +94,16 @@ for _ in $(seq 10); do
 done
 keys_to "$stepping" alt+F4
 wait_for_blocks 2 100 "$work/closed.png"
-# The run is finished first, and drawn, then the window goes: the blocks may show before it has.
+# Gone from sight: no window of that title is to be seen, whichever X windows Wine gives it (Wine
+# 10 may name the one of its client area as well as its frame). The blocks may show a moment
+# before it has gone.
 hidden=
 for _ in $(seq 80); do
-    xwininfo -id "$stepping" | grep -q 'IsUnMapped' && hidden=1 && break
+    xdotool search --onlyvisible --name '^Ход выполнения$' >/dev/null 2>&1 || { hidden=1 && break; }
     sleep 0.25
 done
-[[ -n $hidden ]] || fail "the stepping window stayed after Alt+F4"
+[[ -n $hidden ]] || fail "the stepping window stayed after Alt+F4:
+$(for id in $(xdotool search --onlyvisible --name '^Ход выполнения$'); do xwininfo -id "$id"; done)"
 
 keys_to "$window" alt+F4
 wait_for_end 20
