@@ -94,16 +94,18 @@ for _ in $(seq 10); do
 done
 keys_to "$stepping" alt+F4
 wait_for_blocks 2 100 "$work/closed.png"
-# Gone from sight: no window of that title is to be seen, whichever X windows Wine gives it (Wine
-# 10 may name the one of its client area as well as its frame). The blocks may show a moment
-# before it has gone.
-hidden=
-for _ in $(seq 80); do
-    xdotool search --onlyvisible --name '^Ход выполнения$' >/dev/null 2>&1 || { hidden=1 && break; }
-    sleep 0.25
-done
-[[ -n $hidden ]] || fail "the stepping window stayed after Alt+F4:
-$(for id in $(xdotool search --onlyvisible --name '^Ход выполнения$'); do xwininfo -id "$id"; done)"
+# Gone from the screen too, a moment after the blocks show. Wine 10's X driver withdraws a shown
+# window only once a window manager has said it was shown (WM_STATE), and this X server has none,
+# so there the X window stays mapped although the window is hidden; that the program hid it is
+# held by Windows' own view of it (IsWindowVisible) in the MSAA client's stepped run.
+if [[ $(wine --version) =~ ^wine-([0-9]+) ]] && ((BASH_REMATCH[1] < 10)); then
+    hidden=
+    for _ in $(seq 80); do
+        xdotool search --onlyvisible --name '^Ход выполнения$' >/dev/null 2>&1 || { hidden=1 && break; }
+        sleep 0.25
+    done
+    [[ -n $hidden ]] || fail "the stepping window stayed after Alt+F4"
+fi
 
 keys_to "$window" alt+F4
 wait_for_end 20
