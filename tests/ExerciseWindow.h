@@ -3,7 +3,7 @@
 #include <window/widgets/FormButton.h>
 #include <window/widgets/FormWindow.h>
 
-#include <exercise/ArrayExercise.h>
+#include <form/ExerciseHandlers.h>
 #include <form/FormDescription.h>
 #include <form/StoredDescription.h>
 #include <runtime/RandomSource.h>
@@ -23,11 +23,7 @@ namespace testing_support {
 // one by Qt alone.
 inline std::unique_ptr<window::FormWindow> showExerciseWindow(runtime::RandomSource& random)
 {
-    const form::ClickHandlers handlers = {
-        {"RunArrayExercise",
-         [&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
-             exercise::RunArrayExercise(surface, random, observer);
-         }}};
+    const form::ClickHandlers handlers = form::exerciseHandlers(random);
     auto window = std::make_unique<window::FormWindow>(
         form::parseFormDescription(form::storedDescription()), handlers);
     window->show();

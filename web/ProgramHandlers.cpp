@@ -1,7 +1,6 @@
 #include <web/PageHandlers.h>
 
-#include <exercise/ArrayExercise.h>
-#include <exercise/ExerciseLook.h>
+#include <form/ExerciseHandlers.h>
 #include <runtime/ClockSeededRandomSource.h>
 
 namespace web {
@@ -9,15 +8,7 @@ namespace web {
 const form::ClickHandlers& clickHandlers()
 {
     static runtime::ClockSeededRandomSource random;
-    static const form::ClickHandlers handlers = {
-        {"RunArrayExercise",
-         form::ClickHandler(
-             [](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
-                 exercise::RunArrayExercise(surface, random, observer);
-             },
-             {{exercise::look::fontBold, exercise::look::fontPoints},
-              exercise::recurringValues()})},
-    };
+    static const form::ClickHandlers handlers = form::exerciseHandlers(random);
     return handlers;
 }
 

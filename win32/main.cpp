@@ -1,5 +1,4 @@
-#include <exercise/ArrayExercise.h>
-#include <form/ClickHandlers.h>
+#include <form/ExerciseHandlers.h>
 #include <form/StoredDescription.h>
 #include <runtime/ClockSeededRandomSource.h>
 #include <win32/FormWindow.h>
@@ -36,12 +35,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // Before anything is loaded on the program's behalf.
     win32::systemLibraries::loadLibrariesFromSystem32Only();
     runtime::ClockSeededRandomSource random;
-    const form::ClickHandlers handlers = {
-        {"RunArrayExercise",
-         [&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
-             exercise::RunArrayExercise(surface, random, observer);
-         }},
-    };
+    const form::ClickHandlers handlers = form::exerciseHandlers(random);
     const win32::RememberedZoom remembered;
     return win32::runProgram(instance, showCommand, form::storedDescription(), handlers,
                              programArguments(), remembered);

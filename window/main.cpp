@@ -1,23 +1,12 @@
 #include <window/startup/ProgramLocale.h>
 #include <window/startup/StartUp.h>
 
-#include <exercise/ArrayExercise.h>
-#include <exercise/ExerciseLook.h>
-#include <form/ClickHandlers.h>
 #include <form/CommandLine.h>
+#include <form/ExerciseHandlers.h>
 #include <form/StoredDescription.h>
 #include <runtime/ClockSeededRandomSource.h>
 
 #include <cstdio>
-
-namespace {
-
-form::PrintPreview arrayExercisePreview()
-{
-    return {{exercise::look::fontBold, exercise::look::fontPoints}, exercise::recurringValues()};
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -31,12 +20,6 @@ int main(int argc, char** argv)
     // Before the application exists, which reads the locale once.
     window::useUtf8Locale();
     runtime::ClockSeededRandomSource random;
-    const form::ClickHandlers handlers = {
-        {"RunArrayExercise",
-         {[&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
-              exercise::RunArrayExercise(surface, random, observer);
-          },
-          arrayExercisePreview()}},
-    };
+    const form::ClickHandlers handlers = form::exerciseHandlers(random);
     return window::runProgram(argc, argv, form::storedDescription(), handlers, reply.zoom);
 }

@@ -23,8 +23,7 @@
 #include "ScreenControl.h"
 #include "ScreenWatch.h"
 
-#include <exercise/ArrayExercise.h>
-#include <form/ClickHandlers.h>
+#include <form/ExerciseHandlers.h>
 #include <form/FormDescription.h>
 #include <form/RecordedRun.h>
 #include <form/StoredDescription.h>
@@ -162,11 +161,8 @@ struct RunShape {
 RunShape runShape()
 {
     runtime::ClockSeededRandomSource random;
-    const form::ClickHandler handler(
-        [&random](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
-            exercise::RunArrayExercise(surface, random, observer);
-        });
-    const form::RecordedRun run = form::RecordedRun::record(handler);
+    const form::RecordedRun run =
+        form::RecordedRun::record(form::exerciseHandlers(random).at("RunArrayExercise"));
     RunShape shape;
     shape.steps = run.replayCount();
     for (const form::RecordedRun::Step& step : run.steps()) {

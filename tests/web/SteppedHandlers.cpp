@@ -1,7 +1,6 @@
 #include <web/PageHandlers.h>
 
-#include <exercise/ArrayExercise.h>
-#include <exercise/ExerciseLook.h>
+#include <form/ExerciseHandlers.h>
 #include <runtime/RandomSource.h>
 
 #include <array>
@@ -47,15 +46,7 @@ private:
 const form::ClickHandlers& clickHandlers()
 {
     static FixedRandomSource random;
-    static const form::ClickHandlers handlers = {
-        {"RunArrayExercise",
-         form::ClickHandler(
-             [](exercise::PrintSurface& surface, exercise::ExerciseObserver& observer) {
-                 exercise::RunArrayExercise(surface, random, observer);
-             },
-             {{exercise::look::fontBold, exercise::look::fontPoints},
-              exercise::recurringValues()})},
-    };
+    static const form::ClickHandlers handlers = form::exerciseHandlers(random);
     return handlers;
 }
 
