@@ -178,6 +178,28 @@ async function launchBrowser(engine, {env = process.env} = {}) {
 // {command(method, route, body), scale(ratio), heard, close()}: `heard` fills with the console's
 // lines as the browser writes them ('URL:LINE:COLUMN: CONSOLE [SOURCE] LEVEL MESSAGE').
 const webKitBrowser = path.join(__dirname, 'webkit-browser.py');
+
+// Whether a process of the process group `group` still runs (a zombie, which writes nothing and
+// waits only for its reaping, does not count).
+function liveInGroup(group) {
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^[0-9]+$/.test(entry)) {
+            continue;
+        }
+        let stat;
+        try {
+            stat = fs.readFileSync('/proc/' + entry + '/stat', 'utf8');
+        } catch {
+            continue;   // ended while looked at
+        }
+        // "PID (COMMAND) STATE PPID PGRP ...": the command may hold spaces and parentheses.
+        const [state, , pgrp] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        if (Number(pgrp) === group && state !== 'Z' && state !== 'X') {
+            return true;
+        }
+    }
+    return false;
+}
 async function launchWebKit({env}) {
     const {execFileSync} = require('child_process');
     // Each ends with this process, however it ends (killed by CTest at a timeout, say): the
@@ -185,6 +207,7 @@ async function launchWebKit({env}) {
     const spawn = (program, args, options) => require('child_process').spawn(
         'setpriv', ['--pdeathsig', 'KILL', '--', program, ...args], options);
     const children = [];
+    let driverGroup = null;
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'array-elements-webkit-'));
     const stop = async () => {
         await Promise.all(children.map((child) => new Promise((resolve) => {
@@ -195,6 +218,30 @@ async function launchWebKit({env}) {
                 child.kill();
             }
         })));
+        // The browser and WebKit's network and web processes outlive the driver for a moment,
+        // the network process still writing the cache into the folder: removed before they end,
+        // the folder is refilled under the removal (ENOTEMPTY). They are the driver's process
+        // group, which they keep; the folder goes once none of them runs, or after a kill.
+        if (driverGroup !== null) {
+            for (const signal of [null, 'SIGKILL']) {
+                if (signal) {
+                    try {
+                        process.kill(-driverGroup, signal);
+                    } catch (error) {
+                        if (error.code !== 'ESRCH') {
+                            throw error;
+                        }
+                    }
+                }
+                for (const deadline = Date.now() + 10000;
+                     liveInGroup(driverGroup) && Date.now() < deadline;) {
+                    await new Promise((resolve) => setTimeout(resolve, 20));
+                }
+                if (!liveInGroup(driverGroup)) {
+                    break;
+                }
+            }
+        }
         fs.rmSync(folder, {recursive: true, force: true});
     };
     try {
@@ -223,13 +270,16 @@ async function launchWebKit({env}) {
         const control = path.join(folder, 'control');
         execFileSync('mkfifo', [control]);
         // The browser's standard output is the driver's.
+        // A process group of its own, which the browser it starts and WebKit's processes join.
         const driver = spawn('WebKitWebDriver', ['--host=127.0.0.1', '--port=' + port], {
+            detached: true,
             stdio: ['ignore', 'pipe', 'pipe'],
             env: Object.assign({}, env, {DISPLAY: display, WEBKIT_TEST_CONTROL: control,
                                          // Nothing of the user's own GTK settings or theme.
                                          GTK_THEME: 'Adwaita'}),
         });
         children.push(driver);
+        driverGroup = driver.pid;
         // WebKit writes a page's console on standard error, the browser's being the driver's.
         const heard = [];
         const listeners = [];
