@@ -1,5 +1,7 @@
 #pragma once
 
+#include <win32/HandbookOpener.h>
+
 #include <windows.h>
 
 #include <string_view>
@@ -13,9 +15,13 @@ struct CommandLineReply;
 // for the person in front of the screen. The box is modal and returns once it is closed.
 namespace win32 {
 
-// message: UTF-8, as run-time errors and description errors give it.
+// What opens a page of the handbook over a window (openHandbook, but for a test).
+using HelpOpener = bool (*)(form::handbook::Topic, HWND);
+
+// message: UTF-8, as run-time errors and description errors give it. F1 in the box opens the
+// handbook's page on messages and exit statuses with `help`.
 void reportError(HWND owner, std::wstring_view title, std::string_view message,
-                 std::wstring_view notice = {});
+                 std::wstring_view notice = {}, HelpOpener help = openHandbook);
 
 // What the command line answered (--help, --version) or why it was refused, as the Linux
 // program writes it on standard output or standard error, and in a message box: a program

@@ -11,6 +11,7 @@
 #include <tests/RecordingSurface.h>
 #include <tests/TableRow.h>
 #include <win32/ButtonFace.h>
+#include <win32/ErrorReport.h>
 #include <win32/FormWindow.h>
 #include <win32/PressAnnouncer.h>
 #include <win32/RememberedZoom.h>
@@ -181,18 +182,21 @@ std::wstring textOf(HWND window)
 
 // The message box the program shows, closed as a user would close it, from inside the box's
 // own modal loop: a thread timer fires there.
+// With `f1First`, F1 is pressed in the box, as the keyboard gives it, a tick before it is closed.
 struct MessageBoxCloser {
     static inline std::wstring text;
     static inline std::wstring button;
     static inline bool printedInSight = false;
     static inline HWND owner = nullptr;
+    static inline bool f1Pending = false;
 
-    static void arm(HWND window)
+    static void arm(HWND window, bool f1First = false)
     {
         text.clear();
         button.clear();
         printedInSight = false;
         owner = window;
+        f1Pending = f1First;
         SetTimer(nullptr, 0, 50, onTimer);
     }
 
@@ -212,6 +216,18 @@ struct MessageBoxCloser {
             },
             reinterpret_cast<LPARAM>(&box));
         if (box == nullptr) {
+            return;
+        }
+        if (f1Pending) {
+            f1Pending = false;
+            SetForegroundWindow(box);
+            INPUT keys[2] = {};
+            for (INPUT& key : keys) {
+                key.type = INPUT_KEYBOARD;
+                key.ki.wVk = VK_F1;
+            }
+            keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput(2, keys, sizeof(INPUT));
             return;
         }
         KillTimer(nullptr, timer);
@@ -577,6 +593,32 @@ TEST(Win32StartUpTest, aDamagedDescriptionStopsStartUpWithAMessage)
                                          "[Form1]\nkind = window\n", {}, {}, remembered);
     EXPECT_EQ(status, form::exitStatus::startUpFailed);
     EXPECT_NE(MessageBoxCloser::text.find(L"нет атрибута «caption»"), std::wstring::npos);
+    EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
+}
+
+// What F1 in an error's box asked the handbook for, and over which window.
+struct HelpRecorder {
+    static inline std::vector<form::handbook::Topic> asked;
+    static inline std::wstring overClass;
+
+    static bool open(form::handbook::Topic topic, HWND over)
+    {
+        asked.push_back(topic);
+        wchar_t className[16] = {};
+        GetClassNameW(over, className, 16);
+        overClass = className;
+        return true;
+    }
+};
+
+TEST(Win32ErrorReportTest, f1InTheBoxOpensThePageOnMessagesOverTheBox)
+{
+    HelpRecorder::asked.clear();
+    MessageBoxCloser::arm(nullptr, true);
+    win32::reportError(nullptr, L"Работа с элементами массива", "Ошибка выполнения 6: Переполнение",
+                       L"Программа будет закрыта.", HelpRecorder::open);
+    EXPECT_EQ(HelpRecorder::asked, std::vector{form::handbook::Topic::Messages});
+    EXPECT_EQ(HelpRecorder::overClass, L"#32770");
     EXPECT_EQ(MessageBoxCloser::button, L"Закрыть");
 }
 
