@@ -8,6 +8,7 @@
 
 #include <oleacc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,5 +105,15 @@ private:
     bool m_latestKept = true;
     std::u16string m_status;
 };
+
+// The window's one reference, the object cut off from the window before it goes, whichever way.
+struct AccessibleRelease {
+    void operator()(AccessiblePrintArea* accessible) const
+    {
+        accessible->disconnect();
+        accessible->Release();
+    }
+};
+using OwnedAccessible = std::unique_ptr<AccessiblePrintArea, AccessibleRelease>;
 
 } // namespace win32

@@ -72,17 +72,6 @@ void writeWarning(const std::string& warning)
 
 } // namespace
 
-void FormWindow::WindowDestroyer::operator()(HWND window) const
-{
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
-}
-
-void FormWindow::AccessibleRelease::operator()(AccessiblePrintArea* accessible) const
-{
-    accessible->disconnect();
-    accessible->Release();
-}
 
 FormWindow::OleApartment::OleApartment()
     : m_entered(SUCCEEDED(OleInitialize(nullptr)))

@@ -6,6 +6,7 @@
 #include <win32/PressAnnouncer.h>
 #include <win32/PrintArea.h>
 #include <win32/SteppingWindow.h>
+#include <win32/WindowProcedure.h>
 
 #include <form/ClickHandlers.h>
 #include <form/FormDescription.h>
@@ -118,17 +119,6 @@ private:
         form::ClickHandler handler;
     };
 
-    // The window made, destroyed with this unless the window system has destroyed it first. It
-    // is cut off from this object before it goes, so that no message reaches a FormWindow that
-    // is no longer there: this way, a step that throws after the window is made leaves nothing.
-    struct WindowDestroyer {
-        void operator()(HWND window) const;
-    };
-    using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
-    // The accessible object cut off from the window before our reference goes, whichever way.
-    struct AccessibleRelease {
-        void operator()(AccessiblePrintArea* accessible) const;
-    };
 
     template <typename Owner>
     friend LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam,
@@ -200,7 +190,7 @@ private:
     // Last, so that on a throw from the constructor they go first: the window, then what reaches
     // it.
     std::unique_ptr<SteppingWindow> m_steppingWindow; // gone with this window, before this
-    std::unique_ptr<AccessiblePrintArea, AccessibleRelease> m_accessible; // one reference ours
+    OwnedAccessible m_accessible; // one reference ours
     std::unique_ptr<PressAnnouncer> m_announcer;
     OwnedWindow m_ownedWindow;
 };

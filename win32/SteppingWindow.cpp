@@ -99,17 +99,6 @@ void setText(HWND window, std::u16string_view text)
 
 } // namespace
 
-void SteppingWindow::WindowDestroyer::operator()(HWND window) const
-{
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    DestroyWindow(window);
-}
-
-void SteppingWindow::AccessibleRelease::operator()(AccessiblePrintArea* accessible) const
-{
-    accessible->disconnect();
-    accessible->Release();
-}
 
 SteppingWindow::SteppingWindow(HINSTANCE instance, HWND owner, int wantedZoom, Commands commands,
                                const PressAnnouncer::UiAutomation* uiAutomation)

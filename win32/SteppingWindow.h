@@ -3,6 +3,7 @@
 #include <win32/AccessiblePrintArea.h>
 #include <win32/GdiFonts.h>
 #include <win32/PressAnnouncer.h>
+#include <win32/WindowProcedure.h>
 
 #include <form/SteppingControl.h>
 #include <form/ZoomControl.h>
@@ -103,13 +104,6 @@ public:
     [[nodiscard]] int zoom() const { return m_zoom; }
 
 private:
-    struct WindowDestroyer {
-        void operator()(HWND window) const;
-    };
-    using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
-    struct AccessibleRelease {
-        void operator()(AccessiblePrintArea* accessible) const;
-    };
     // A list view's rows as last put in, so that only what changed is set again.
     using Rows = std::vector<std::vector<std::u16string>>;
 
@@ -155,7 +149,7 @@ private:
     std::optional<int> m_timerPace; // the timer's interval while it runs
     std::exception_ptr m_escaped;
     // Last, so that the window goes first, then what reaches it.
-    std::unique_ptr<AccessiblePrintArea, AccessibleRelease> m_accessible;
+    OwnedAccessible m_accessible;
     std::unique_ptr<PressAnnouncer> m_announcer;
     OwnedWindow m_ownedWindow;
 };

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <exception>
+#include <memory>
+#include <type_traits>
 
 namespace win32 {
 
@@ -33,6 +35,18 @@ LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam, 
         return 0;
     }
 }
+
+// A window made by its owner, destroyed with the owner unless the window system has destroyed it
+// first. It is cut off from its owner before it goes, so that no message reaches an owner that
+// is no longer there: this way, a constructor that throws after the window is made leaves nothing.
+struct OwnedWindowDestroyer {
+    void operator()(HWND window) const
+    {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
+    }
+};
+using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, OwnedWindowDestroyer>;
 
 // Registers the window class `name` of this module once, with `procedure`, the program's icon and
 // the arrow cursor, its client area cleared with `background` (none: the window paints all of it).
