@@ -21,6 +21,8 @@ Function* user32Function(const char* name)
 
 const auto getDpiForWindow = user32Function<decltype(GetDpiForWindow)>("GetDpiForWindow");
 const auto getDpiForSystem = user32Function<decltype(GetDpiForSystem)>("GetDpiForSystem");
+const auto getSystemMetricsForDpi =
+    user32Function<decltype(GetSystemMetricsForDpi)>("GetSystemMetricsForDpi");
 const auto adjustWindowRectExForDpi =
     user32Function<decltype(AdjustWindowRectExForDpi)>("AdjustWindowRectExForDpi");
 
@@ -48,6 +50,12 @@ UINT ofWindow(HWND window)
 UINT ofSystem()
 {
     return getDpiForSystem != nullptr ? getDpiForSystem() : ofScreen();
+}
+
+int scrollBarWidth(HWND window)
+{
+    return getSystemMetricsForDpi != nullptr ? getSystemMetricsForDpi(SM_CXVSCROLL, ofWindow(window))
+                                             : GetSystemMetrics(SM_CXVSCROLL);
 }
 
 RECT windowRectFor(RECT client, DWORD style, DWORD extendedStyle, UINT dpi)

@@ -19,6 +19,9 @@ inline constexpr UINT standard = 96;
 // The window rectangle whose client area is `client`, for a window of this style at this DPI.
 [[nodiscard]] RECT windowRectFor(RECT client, DWORD style, DWORD extendedStyle, UINT dpi);
 
+// The width of a vertical scroll bar in `window`, at its DPI.
+[[nodiscard]] int scrollBarWidth(HWND window);
+
 // Twips at this DPI, rounded to the nearest pixel.
 [[nodiscard]] int pixelsFromTwips(int twips, UINT dpi);
 // Device-independent pixels (96 to the inch) at this DPI, rounded to the nearest pixel.

@@ -286,13 +286,15 @@ void SteppingWindow::placeControls()
     };
     setColumns(Control::Variables, variableColumns);
     setColumns(Control::Elements, elementColumns);
-    // The lists' widest lines, measured again in the new fonts.
+    // The lists' widest lines, measured again in the new fonts, against the lists' new sizes.
     m_widestAlgorithmLine = 0;
+    SendMessageW(control(Control::Algorithm), LB_SETHORIZONTALEXTENT, 0, 0);
     for (const std::u16string_view line : form::steps::algorithmLines()) {
         setListWidth(control(Control::Algorithm), m_widestAlgorithmLine, std::u16string(line));
     }
     m_widestHistoryLine = 0;
     const HWND history = control(Control::History);
+    SendMessageW(history, LB_SETHORIZONTALEXTENT, 0, 0);
     const auto count = static_cast<WPARAM>(SendMessageW(history, LB_GETCOUNT, 0, 0));
     for (WPARAM item = 0; item < count; ++item) {
         std::wstring text(static_cast<std::size_t>(SendMessageW(history, LB_GETTEXTLEN, item, 0)),
@@ -302,12 +304,24 @@ void SteppingWindow::placeControls()
     }
 }
 
-// A list box scrolls sideways only as far as it is told its lines reach.
+// A list box scrolls sideways only as far as it is told its lines reach. It is told only once a
+// line is wider than the list, its vertical scroll bar shown: a new extent redraws the list's
+// scroll bars and frame, which under Wine takes longer than a frame, and most runs have no line
+// that needs one.
 void SteppingWindow::setListWidth(HWND listBox, int& widest, const std::u16string& text)
 {
     const int width = m_fonts.width(text, textFont) + dpi::pixelsFromStandard(8, m_fonts.dpi());
-    if (width > widest) {
-        widest = width;
+    if (width <= widest) {
+        return;
+    }
+    widest = width;
+    RECT client{};
+    GetClientRect(listBox, &client);
+    int room = client.right;
+    if ((GetWindowLongW(listBox, GWL_STYLE) & WS_VSCROLL) == 0) {
+        room -= dpi::scrollBarWidth(listBox);
+    }
+    if (widest > room) {
         SendMessageW(listBox, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
     }
 }

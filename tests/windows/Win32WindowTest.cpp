@@ -1751,6 +1751,40 @@ std::vector<std::wstring> listBoxTexts(HWND list)
     return texts;
 }
 
+// Whether every line of a list box can be brought into sight: the list, its vertical scroll bar
+// shown, is as wide as its widest line, or scrolls sideways as far.
+testing::AssertionResult everyLineReachable(HWND list)
+{
+    const HDC dc = GetDC(list);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    std::wstring widestLine;
+    for (const std::wstring& line : listBoxTexts(list)) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        if (size.cx > widest) {
+            widest = size.cx;
+            widestLine = line;
+        }
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(list, dc);
+    RECT client{};
+    GetClientRect(list, &client);
+    LONG room = client.right;
+    if ((GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) == 0) {
+        room -= GetSystemMetricsForDpi(SM_CXVSCROLL, GetDpiForWindow(list));
+    }
+    const auto extent = static_cast<LONG>(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0));
+    if (widest <= std::max(room, extent)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << win32::utf8FromWide(widestLine) << " is " << widest << " pixels wide, the list "
+           << room << " and it scrolls to " << extent;
+}
+
 std::wstring listViewText(HWND list, int row, int column)
 {
     wchar_t text[128] = {};
@@ -2057,6 +2091,7 @@ void expectShowsTheView(const win32::SteppingWindow& window, const form::Steppin
         lines.push_back(wideOf(line));
     }
     EXPECT_EQ(listBoxTexts(algorithm), lines);
+    EXPECT_TRUE(everyLineReachable(algorithm));
     EXPECT_EQ(SendMessageW(algorithm, LB_GETCURSEL, 0, 0),
               view.algorithmLine ? static_cast<LRESULT>(*view.algorithmLine) : LB_ERR);
 
@@ -2066,6 +2101,7 @@ void expectShowsTheView(const win32::SteppingWindow& window, const form::Steppin
         sentences.push_back(wideOf(sentence));
     }
     EXPECT_EQ(listBoxTexts(history), sentences);
+    EXPECT_TRUE(everyLineReachable(history));
     EXPECT_EQ(SendMessageW(history, LB_GETCURSEL, 0, 0),
               static_cast<LRESULT>(sentences.size()) - 1)
         << "the latest sentence is the one in sight";
