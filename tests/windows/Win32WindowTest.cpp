@@ -2364,6 +2364,8 @@ TEST_F(SteppingTest, theSteppingWindowZoomsByItself)
         const RECT history = clientRectOf(control(SteppingControl::History));
         EXPECT_EQ(history.left, scaled(232, dpi));
         EXPECT_EQ(history.bottom, scaled(612, dpi));
+        // Measured again in the new size of the text.
+        EXPECT_TRUE(everyLineReachable(control(SteppingControl::Algorithm)));
     };
     expectLaidOut(125);
 
