@@ -54,8 +54,9 @@ UINT ofSystem()
 
 int scrollBarWidth(HWND window)
 {
-    return getSystemMetricsForDpi != nullptr ? getSystemMetricsForDpi(SM_CXVSCROLL, ofWindow(window))
-                                             : GetSystemMetrics(SM_CXVSCROLL);
+    return getSystemMetricsForDpi != nullptr
+               ? getSystemMetricsForDpi(SM_CXVSCROLL, ofWindow(window))
+               : GetSystemMetrics(SM_CXVSCROLL);
 }
 
 RECT windowRectFor(RECT client, DWORD style, DWORD extendedStyle, UINT dpi)

@@ -139,7 +139,7 @@ FormWindow::FormWindow(HINSTANCE instance, const form::FormDescription& descript
                                             reinterpret_cast<LONG_PTR>(buttonProcedure)));
     }
     if (!m_buttons.empty()) {
-        m_focusTarget = m_buttons.front().handle;
+        m_focus.keepOn(m_buttons.front().handle);
     }
     m_monitorDpi = dpi::ofWindow(m_window);
     m_zoom = m_zoomControl.fitTo(zoom.wanted,
@@ -490,21 +490,13 @@ LRESULT FormWindow::handleMessage(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
     }
     case WM_ACTIVATE:
-        // Keep the focus where it was while the window is away, and give it back on return.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (buttonOf(GetFocus()) != nullptr) {
-                m_focusTarget = GetFocus();
-            }
-        } else if (m_focusTarget != nullptr) {
-            SetFocus(m_focusTarget);
-            return 0;
+    case WM_SETFOCUS: {
+        const auto ours = [this](HWND focused) { return buttonOf(focused) != nullptr; };
+        if (const std::optional<LRESULT> result = m_focus.handle(message, wParam, ours)) {
+            return *result;
         }
         break;
-    case WM_SETFOCUS:
-        if (m_focusTarget != nullptr) {
-            SetFocus(m_focusTarget);
-        }
-        return 0;
+    }
     case WM_MOUSEWHEEL:
         // Turned over the button too: a child passes the wheel on to its parent.
         if (const form::ZoomOutcome outcome = m_zoomControl.wheel(

@@ -119,7 +119,6 @@ private:
         form::ClickHandler handler;
     };
 
-
     template <typename Owner>
     friend LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam,
                                                  LPARAM lParam);
@@ -179,7 +178,7 @@ private:
     std::optional<PressAnnouncer::UiAutomation> m_uiAutomation;
     OwnedBrush m_background;
     HWND m_window = nullptr; // while it is there
-    HWND m_focusTarget = nullptr;
+    KeptFocus m_focus;
     UINT m_monitorDpi = 0;
     int m_zoom = form::zoom::normal; // as the window is laid out
     const RememberedZoom* m_remembered = nullptr;
@@ -190,7 +189,7 @@ private:
     // Last, so that on a throw from the constructor they go first: the window, then what reaches
     // it.
     std::unique_ptr<SteppingWindow> m_steppingWindow; // gone with this window, before this
-    OwnedAccessible m_accessible; // one reference ours
+    OwnedAccessible m_accessible;                     // one reference ours
     std::unique_ptr<PressAnnouncer> m_announcer;
     OwnedWindow m_ownedWindow;
 };

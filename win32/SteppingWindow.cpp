@@ -99,7 +99,6 @@ void setText(HWND window, std::u16string_view text)
 
 } // namespace
 
-
 SteppingWindow::SteppingWindow(HINSTANCE instance, HWND owner, int wantedZoom, Commands commands,
                                const PressAnnouncer::UiAutomation* uiAutomation)
     : m_owner(owner)
@@ -201,7 +200,7 @@ void SteppingWindow::createControls(HINSTANCE instance)
     }
     addControl(instance, L"STATIC", u"История", staticStyle, Control::HistoryLabel);
     addControl(instance, L"LISTBOX", u"История", listBoxStyle, Control::History);
-    m_focusTarget = control(Control::Step);
+    m_focus.keepOn(control(Control::Step));
 }
 
 HWND SteppingWindow::control(Control which) const
@@ -628,21 +627,13 @@ LRESULT SteppingWindow::handleMessage(HWND window, UINT message, WPARAM wParam, 
         }
         break;
     case WM_ACTIVATE:
-        // Keep the focus where it was while the window is away, and give it back on return.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            if (const HWND focused = GetFocus(); focused != nullptr && IsChild(m_window, focused)) {
-                m_focusTarget = focused;
-            }
-        } else if (m_focusTarget != nullptr) {
-            SetFocus(m_focusTarget);
-            return 0;
+    case WM_SETFOCUS: {
+        const auto ours = [this](HWND focused) { return IsChild(m_window, focused) != FALSE; };
+        if (const std::optional<LRESULT> result = m_focus.handle(message, wParam, ours)) {
+            return *result;
         }
         break;
-    case WM_SETFOCUS:
-        if (m_focusTarget != nullptr) {
-            SetFocus(m_focusTarget);
-        }
-        return 0;
+    }
     case WM_DPICHANGED: {
         // The suggested size is the window's own, scaled by the monitors' ratio: zoomed still.
         m_monitorDpi = HIWORD(wParam);

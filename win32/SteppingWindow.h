@@ -139,7 +139,7 @@ private:
     UINT m_monitorDpi = 0;
     int m_zoom = form::zoom::normal;
     HWND m_window = nullptr; // while it is there
-    HWND m_focusTarget = nullptr;
+    KeptFocus m_focus;
     bool m_placed = false;
     Rows m_variablesShown;
     Rows m_elementsShown;

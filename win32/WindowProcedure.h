@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace win32 {
@@ -47,6 +48,43 @@ struct OwnedWindowDestroyer {
     }
 };
 using OwnedWindow = std::unique_ptr<std::remove_pointer_t<HWND>, OwnedWindowDestroyer>;
+
+// The keyboard's focus in a window, kept while the window is away and given back on its return,
+// as a dialog box keeps it: on the child it was last seen on that `keeps` accepts, at first on
+// the one it is told to keep on.
+class KeptFocus {
+public:
+    void keepOn(HWND child) { m_target = child; }
+
+    // WM_ACTIVATE and WM_SETFOCUS: the result where this has done with the message, none where
+    // the window's procedure goes on with it.
+    template <typename Keeps>
+    std::optional<LRESULT> handle(UINT message, WPARAM wParam, Keeps keeps)
+    {
+        switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (const HWND focused = GetFocus(); focused != nullptr && keeps(focused)) {
+                    m_target = focused;
+                }
+            } else if (m_target != nullptr) {
+                SetFocus(m_target);
+                return 0;
+            }
+            return std::nullopt;
+        case WM_SETFOCUS:
+            if (m_target != nullptr) {
+                SetFocus(m_target);
+            }
+            return 0;
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    HWND m_target = nullptr;
+};
 
 // Registers the window class `name` of this module once, with `procedure`, the program's icon and
 // the arrow cursor, its client area cleared with `background` (none: the window paints all of it).

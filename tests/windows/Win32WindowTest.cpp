@@ -2048,6 +2048,27 @@ INSTANTIATE_TEST_SUITE_P(
         InterruptionCase{{"windowClosedMidTheResults"}, InterruptionCase::Way::Closed, 98, 1}),
     testing_support::rowName);
 
+// Away and back, each window gives the keyboard back to the control it was on, as a dialog box
+// does: the stepping window its list, the form its button.
+TEST_F(SteppingTest, eachWindowGivesTheFocusBackWhereItWasOnReturn)
+{
+    makeWindow(randomValuesFor(mixedElements));
+    key(VK_F8);
+    focusSteppingWindow();
+    SetFocus(control(SteppingControl::Finish));
+    m_window->processPendingMessages();
+
+    SetActiveWindow(m_window->handle());
+    m_window->processPendingMessages();
+    EXPECT_EQ(GetFocus(), command1());
+    SetActiveWindow(steppingHandle());
+    m_window->processPendingMessages();
+    EXPECT_EQ(GetFocus(), control(SteppingControl::Finish));
+    SetActiveWindow(m_window->handle());
+    m_window->processPendingMessages();
+    EXPECT_EQ(GetFocus(), command1());
+}
+
 // Before the first F8, F5 and the stepping window's other keys do nothing and make nothing.
 TEST_F(SteppingTest, finishingBeforeAnyStepMakesNothing)
 {
