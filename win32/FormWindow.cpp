@@ -183,18 +183,10 @@ SIZE FormWindow::clientAt(int percent) const
             client.bottom == designedNow.cy ? designed.cy : MulDiv(client.bottom, percent, m_zoom)};
 }
 
-RECT FormWindow::workArea() const
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return monitor.rcWork;
-}
-
 bool FormWindow::fits(SIZE client) const
 {
     const RECT frame = frameFor(client.cx, client.cy, m_monitorDpi);
-    const RECT work = workArea();
+    const RECT work = workAreaOf(m_window);
     return frame.right - frame.left <= work.right - work.left &&
            frame.bottom - frame.top <= work.bottom - work.top;
 }
@@ -308,7 +300,7 @@ void FormWindow::applyZoom(int percent)
         RECT outer{};
         GetWindowRect(m_window, &outer);
         // From its top left corner, unless that leaves part of it off the work area.
-        const RECT work = workArea();
+        const RECT work = workAreaOf(m_window);
         const LONG left = std::max(work.left, std::min<LONG>(outer.left, work.right - width));
         const LONG top = std::max(work.top, std::min<LONG>(outer.top, work.bottom - height));
         SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -143,7 +143,6 @@ private:
     // becomes at another zoom: the description's where the user left it so, else in proportion.
     [[nodiscard]] SIZE designedClient(int percent) const;
     [[nodiscard]] SIZE clientAt(int percent) const;
-    [[nodiscard]] RECT workArea() const;
     [[nodiscard]] bool fits(SIZE client) const;
 
     void layOut();

@@ -230,18 +230,10 @@ SIZE SteppingWindow::clientSize(UINT dotsPerInch) const
             dpi::pixelsFromStandard(clientHeight, dotsPerInch)};
 }
 
-RECT SteppingWindow::workArea() const
-{
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTONEAREST), &monitor);
-    return monitor.rcWork;
-}
-
 bool SteppingWindow::fits(int percent) const
 {
     const SIZE frame = sizeOf(frameFor(clientSize(zoomedDpi(percent)), m_monitorDpi));
-    const SIZE work = sizeOf(workArea());
+    const SIZE work = sizeOf(workAreaOf(m_window));
     return frame.cx <= work.cx && frame.cy <= work.cy;
 }
 
@@ -335,7 +327,7 @@ void SteppingWindow::placeBesideOwner()
     RECT outer{};
     GetWindowRect(m_window, &outer);
     const SIZE size = sizeOf(outer);
-    const RECT work = workArea();
+    const RECT work = workAreaOf(m_window);
     const auto clampedTop = [&](LONG top) {
         return std::max(work.top, std::min<LONG>(top, work.bottom - size.cy));
     };
@@ -565,7 +557,7 @@ void SteppingWindow::applyZoom(int percent)
         RECT outer{};
         GetWindowRect(m_window, &outer);
         // From its top left corner, unless that leaves part of it off the work area.
-        const RECT work = workArea();
+        const RECT work = workAreaOf(m_window);
         const LONG left = std::max(work.left, std::min<LONG>(outer.left, work.right - frame.cx));
         const LONG top = std::max(work.top, std::min<LONG>(outer.top, work.bottom - frame.cy));
         SetWindowPos(m_window, nullptr, left, top, frame.cx, frame.cy,

@@ -120,7 +120,6 @@ private:
     void placeControls();
     [[nodiscard]] SIZE clientSize(UINT dotsPerInch) const;
     [[nodiscard]] UINT zoomedDpi(int percent) const;
-    [[nodiscard]] RECT workArea() const;
     [[nodiscard]] bool fits(int percent) const;
     [[nodiscard]] form::ZoomControl::Fits fitsAtZoom() const;
     void placeBesideOwner();

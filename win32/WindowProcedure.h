@@ -91,4 +91,7 @@ private:
 void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
                          HBRUSH background = nullptr);
 
+// The work area (the screen less the taskbar) of the monitor `window` is on, or nearest to.
+[[nodiscard]] RECT workAreaOf(HWND window);
+
 } // namespace win32
