@@ -608,8 +608,23 @@ function webKitDriver(webKit) {
                     ...held.map((up) => ({type: 'keyUp', value: up}))]}]});
                 await command('DELETE', '/actions');
             },
+            // WebKit answers a click once it has sent the mouse's events on, which may be before
+            // the page has had the click: a read of the page straight after could find it as it
+            // was (a press, then the words of the press before it). So the click is waited for
+            // in the page itself, as puppeteer's is: its click event, or the next document.
             async click(selector) {
-                await command('POST', '/element/' + await element(selector) + '/click', {});
+                const target = await element(selector);
+                const before = await evaluate(() => {
+                    if (window.clicksSeenByTheDriver === undefined) {
+                        window.clicksSeenByTheDriver = 0;
+                        addEventListener('click', () => ++window.clicksSeenByTheDriver, true);
+                    }
+                    return [performance.timeOrigin, window.clicksSeenByTheDriver];
+                });
+                await command('POST', '/element/' + target + '/click', {});
+                await waitForFunction(([origin, clicks]) => performance.timeOrigin !== origin ||
+                                          window.clicksSeenByTheDriver > clicks,
+                                      {polling: 10}, before);
             },
             async title() {
                 await select();
