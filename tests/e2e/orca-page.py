@@ -189,7 +189,7 @@ STEP_SENTENCES = ("Генератор случайных чисел запуще
                   "Шрифт — полужирный, 14 пт; цвет — красный.")
 
 
-def hear_steps(session, button, pyatspi):
+def hear_steps(session, find_button_anew, reader, pyatspi):
     for number, sentence in enumerate(STEP_SENTENCES, start=1):
         before_speech = len(session.spoken())
         subprocess.run(["xdotool", "key", "--window", session.window, "F8"], check=True,
@@ -205,8 +205,12 @@ def hear_steps(session, button, pyatspi):
         for other in STEP_SENTENCES:
             check(other == sentence or not any(other in line for line in said),
                   f"step {number}: another step's sentence was said too: {said}")
-        check(button.getState().contains(pyatspi.STATE_FOCUSED),
-              f"step {number} took the focus away from the button")
+        # The button found again, once the events on their way are in: as the region first
+        # comes, Chromium marks its document busy and then loaded again, and what this process
+        # last heard of the button may be out of date by then. Focus taken away stays away.
+        reader.pump_until(
+            lambda: find_button_anew().getState().contains(pyatspi.STATE_FOCUSED),
+            f"step {number} to leave the focus on the button", seconds=5)
         print(f"step {number} (F8), Orca before: " +
               " | ".join(f"SPEECH OUTPUT: '{line}'" for line in said))
 
@@ -235,7 +239,7 @@ def run(site_folder, order, work, browser="chromium"):
                    "Orca to find the page", seconds=DEADLINE_SECONDS, pump=session.orca_alive)
         time.sleep(1.0)
         if order == "steps":
-            hear_steps(session, button, pyatspi)
+            hear_steps(session, lambda: find_button(pyatspi, reader, browser), reader, pyatspi)
             return 0
 
         heard_before = []
