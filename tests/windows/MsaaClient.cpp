@@ -26,6 +26,8 @@
 #include <form/Zoom.h>
 #include <win32/WideText.h>
 
+#include "SpokenForm.h"
+
 #include <windows.h>
 
 #include <oleacc.h>
@@ -357,17 +359,7 @@ std::vector<std::vector<std::wstring>> listViewRows(HWND list, int columns)
     return rows;
 }
 
-// A sentence as a speech synthesiser is given it: ⌊x × 28⌋ read as the whole part of it.
-std::wstring spokenFormOf(std::wstring shown)
-{
-    if (const std::size_t open = shown.find(L'⌊'); open != std::wstring::npos) {
-        shown.replace(open, 1, L"целая часть от ");
-        if (const std::size_t close = shown.find(L'⌋'); close != std::wstring::npos) {
-            shown.replace(close, 1, L",");
-        }
-    }
-    return shown;
-}
+using testing_support::spokenFormOf;
 
 std::wstring nameOfEvent(const HeardEvent& event)
 {

@@ -18,6 +18,8 @@
 #include <win32/WideText.h>
 #include <win32/WindowDefaults.h>
 
+#include "SpokenForm.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -1726,17 +1728,7 @@ std::wstring wideOf(std::u16string_view text)
     return {text.begin(), text.end()};
 }
 
-// A sentence as a speech synthesiser is given it: ⌊x × 28⌋ read as the whole part of it.
-std::wstring spokenFormOf(std::wstring shown)
-{
-    if (const std::size_t open = shown.find(L'⌊'); open != std::wstring::npos) {
-        shown.replace(open, 1, L"целая часть от ");
-        if (const std::size_t close = shown.find(L'⌋'); close != std::wstring::npos) {
-            shown.replace(close, 1, L",");
-        }
-    }
-    return shown;
-}
+using testing_support::spokenFormOf;
 
 std::vector<std::wstring> listBoxTexts(HWND list)
 {
