@@ -14,21 +14,10 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launch, serve, goOfflineOnceKept} = require('./harness');
+const {goOfflineOnceKept, withBrowser} = require('./harness');
 
 const pages = ['index.html', 'press.html', 'steps.html', 'keys.html', 'teachers.html', 'admin.html',
                'errors.html'];
-
-async function withBrowser(engine, site, body) {
-    const server = site ? await serve(site) : null;
-    const browser = await launch(engine);
-    try {
-        await body(browser, server);
-    } finally {
-        await browser.close();
-        await server?.close();
-    }
-}
 
 async function axeViolations(page) {
     await page.addScript(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));

@@ -18,6 +18,9 @@
 //       await server.close();
 //   }
 //   const report = await lighthouseReport(await launchBrowser('chromium'), url, 'mobile');
+//   await withBrowser(engine, directory, async (browser, server) => {   // both closed after
+//       const page = await openPage(browser, server.url, {width, height, ratio});   // its button there
+//   });
 //
 // The npm packages (puppeteer-core, axe-core, lighthouse) are pinned by package.json and
 // package-lock.json beside this file and installed into tests/web/node_modules by
@@ -897,5 +900,33 @@ async function lighthouseReport(browser, url, preset) {
     }
 }
 
+// `body(browser, server)` with a fresh browser of `engine` and, for a site folder, its server;
+// both closed after, however it ends.
+async function withBrowser(engine, site, body) {
+    const server = site ? await serve(site) : null;
+    const browser = await launch(engine);
+    try {
+        await body(browser, server);
+    } finally {
+        await browser.close();
+        await server?.close();
+    }
+}
+
+// A new page of `browser` at `url` in this view, once its button is there. Where it never comes,
+// what went wrong in the page says why better than the wait's end.
+async function openPage(browser, url, view) {
+    const page = await browser.newPage();
+    await page.setView(view);
+    await page.goto(url);
+    try {
+        await page.waitForSelector('#client button');
+    } catch (error) {
+        const problems = await page.problems();
+        throw problems.length > 0 ? new Error(problems.join('\n'), {cause: error}) : error;
+    }
+    return page;
+}
+
 module.exports = {engines, puppeteerEngines, launch, launchBrowser, serve, watchProblems,
-                  violationPrefix, goOfflineOnceKept, lighthouseReport};
+                  violationPrefix, goOfflineOnceKept, lighthouseReport, withBrowser, openPage};

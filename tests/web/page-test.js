@@ -22,7 +22,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {launch, serve, goOfflineOnceKept} = require('./harness');
+const {launch, serve, goOfflineOnceKept, openPage: openSite} = require('./harness');
 
 const caption = 'Работа с элементами массива';
 const labels = ['Сумма всех элементов =', 'Сумма четных элементов =',
@@ -284,18 +284,8 @@ async function screenAgainstCanvas(page) {
     }, shot);
 }
 
-async function openPage(browser, url, ratio) {
-    const page = await browser.newPage();
-    await page.setView({width: 700, height: 500, ratio});
-    await page.goto(url);
-    try {
-        await page.waitForSelector('#client button');
-    } catch (error) {
-        // What went wrong in the page says why better than the wait's end.
-        const problems = await page.problems();
-        throw problems.length > 0 ? new Error(problems.join('\n'), {cause: error}) : error;
-    }
-    return page;
+function openPage(browser, url, ratio) {
+    return openSite(browser, url, {width: 700, height: 500, ratio});
 }
 
 // `body(browser, server)` with `engine` started afresh, and the site served when one is given;

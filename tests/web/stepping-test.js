@@ -27,7 +27,7 @@
 const assert = require('assert/strict');
 const fs = require('fs');
 const path = require('path');
-const {launch, serve} = require('./harness');
+const {openPage: openSite, withBrowser} = require('./harness');
 
 const stepsInARun = 102;
 // What the test build draws on every run but the third (SteppedHandlers.cpp).
@@ -64,15 +64,7 @@ const stepRows = [
 ];
 
 async function openPage(browser, url, view = {width: 1280, height: 800, ratio: 1}) {
-    const page = await browser.newPage();
-    await page.setView(view);
-    await page.goto(url);
-    try {
-        await page.waitForSelector('#client button');
-    } catch (error) {
-        const problems = await page.problems();
-        throw problems.length > 0 ? new Error(problems.join('\n'), {cause: error}) : error;
-    }
+    const page = await openSite(browser, url, view);
     // Every text the live region is given, from now on, each time it is given one.
     await page.evaluate(() => {
         window.saidTexts = [];
@@ -85,17 +77,6 @@ async function openPage(browser, url, view = {width: 1280, height: 800, ratio: 1
         }).observe(document.getElementById('spoken'), {childList: true, subtree: true});
     });
     return page;
-}
-
-async function inBrowser(engine, site, body) {
-    const server = site ? await serve(site) : null;
-    const browser = await launch(engine);
-    try {
-        await body(browser, server);
-    } finally {
-        await browser.close();
-        await server?.close();
-    }
 }
 
 const countText = (done, count = stepsInARun) => 'Шаг ' + done + ' из ' + count;
@@ -242,7 +223,7 @@ async function boxPlace(page) {
 }
 
 async function steps(engine, site, ratio) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const viewport = {width: 1280, height: 800, ratio};
         const page = await openPage(browser, server.url, viewport);
         const before = await page.evaluate(() => ({
@@ -307,7 +288,7 @@ const interruptions = [
 ];
 
 async function interrupted(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const viewport = {width: 1280, height: 800, ratio: 1};
         const blocks = {1: await pressedCanvas(browser, server.url, viewport, 1),
                         2: await pressedCanvas(browser, server.url, viewport, 2)};
@@ -382,7 +363,7 @@ async function interrupted(engine, site) {
 }
 
 async function showing(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const viewport = {width: 1280, height: 800, ratio: 1};
         const page = await openPage(browser, server.url, viewport);
         await step(page, 1);
@@ -439,7 +420,7 @@ async function showing(engine, site) {
 }
 
 async function fault(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url);
         // The test build's third run fails at the addition of its second element to SumAll, its
         // 26th step: after the draws (3 + 15), the line's end, the totals and the first element's
@@ -551,7 +532,7 @@ const views = [
 
 async function layout(engine, site, shots) {
     fs.mkdirSync(shots, {recursive: true});
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         for (const view of views) {
             const where = view.name + ': ';
             const page = await openPage(browser, server.url, {
@@ -676,7 +657,7 @@ async function checkAccessible(engine, page) {
 async function programSite(engine, site, faultySite) {
     // A build whose procedure cannot be watched offers no stepping: no «По шагам», and F8 does
     // nothing.
-    await inBrowser(engine, faultySite, async (browser, server) => {
+    await withBrowser(engine, faultySite, async (browser, server) => {
         const page = await openPage(browser, server.url);
         await pressKey(page, 'F8');
         await page.evaluate(() => new Promise((resolve) =>
@@ -688,7 +669,7 @@ async function programSite(engine, site, faultySite) {
                          'no stepping where the procedure cannot be watched');
         assert.deepEqual(await page.problems(), []);
     });
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url);
         for (let done = 1; done <= 18; ++done) {
             await step(page, done);
