@@ -901,10 +901,10 @@ async function lighthouseReport(browser, url, preset) {
 }
 
 // `body(browser, server)` with a fresh browser of `engine` and, for a site folder, its server;
-// both closed after, however it ends.
-async function withBrowser(engine, site, body) {
-    const server = site ? await serve(site) : null;
-    const browser = await launch(engine);
+// both closed after, however it ends. `delays` and `withoutFaces` are serve's and launch's.
+async function withBrowser(engine, site, body, {delays, withoutFaces} = {}) {
+    const server = site ? await serve(site, delays) : null;
+    const browser = await launch(engine, {withoutFaces});
     try {
         await body(browser, server);
     } finally {

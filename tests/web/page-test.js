@@ -22,7 +22,7 @@
 
 const assert = require('assert/strict');
 const path = require('path');
-const {launch, serve, goOfflineOnceKept, openPage: openSite} = require('./harness');
+const {goOfflineOnceKept, openPage: openSite, withBrowser} = require('./harness');
 
 const caption = 'Работа с элементами массива';
 const labels = ['Сумма всех элементов =', 'Сумма четных элементов =',
@@ -288,19 +288,6 @@ function openPage(browser, url, ratio) {
     return openSite(browser, url, {width: 700, height: 500, ratio});
 }
 
-// `body(browser, server)` with `engine` started afresh, and the site served when one is given;
-// both end with it, however it ends.
-async function inBrowser(engine, site, body, {delays, withoutFaces} = {}) {
-    const server = site ? await serve(site, delays) : null;
-    const browser = await launch(engine, {withoutFaces});
-    try {
-        await body(browser, server);
-    } finally {
-        await browser.close();
-        await server?.close();
-    }
-}
-
 // What a screen reader gets of the page after a press that said `said`.
 async function checkAccessible(engine, page, said) {
     if (engine === 'chromium') {
@@ -364,7 +351,7 @@ async function checkAccessible(engine, page, said) {
 }
 
 async function presses(engine, site, ratio) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url, ratio);
         assert.equal(await page.title(), caption);
         const state = await page.evaluate(() => {
@@ -413,7 +400,7 @@ async function presses(engine, site, ratio) {
 }
 
 async function singleFile(engine, site) {
-    await inBrowser(engine, null, async (browser) => {
+    await withBrowser(engine, null, async (browser) => {
         const url = 'file://' + path.join(site, 'array-elements.html');
         const page = await openPage(browser, url, 1);
         assert.equal(await page.title(), caption);
@@ -428,7 +415,7 @@ async function singleFile(engine, site) {
 }
 
 async function slowFace(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await browser.newPage();
         await page.goto(server.url, {waitUntil: 'domcontentloaded'});
         // Pressed the moment it is there: a browser may hold back painting while the face
@@ -454,7 +441,7 @@ async function slowFace(engine, site) {
 }
 
 async function taller(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url, 1);
         await page.setView({width: 700, height: 300});
         await page.waitForFunction(() => document.getElementById('paper').height === 350);
@@ -474,7 +461,7 @@ async function taller(engine, site) {
 }
 
 async function offline(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url, 1);
         await goOfflineOnceKept(page, server);
         await page.reload();
@@ -486,7 +473,7 @@ async function offline(engine, site) {
 }
 
 async function fault(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url, 1);
         await page.press('Enter');
         await checkBlock(page, 0);
@@ -524,7 +511,7 @@ function axeSource() {
 }
 
 async function accessibilityRules(engine, site) {
-    await inBrowser(engine, site, async (browser, server) => {
+    await withBrowser(engine, site, async (browser, server) => {
         const page = await openPage(browser, server.url, 1);
         assert.deepEqual(await axeViolations(page), [], 'axe-core on the page as it opens');
         await page.press('Enter');
